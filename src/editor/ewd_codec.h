@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ewd_content.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace yz::editor {
+
+// The .ewd file format: a versioned ZIP container (manifest, one rich-text
+// part per sheet, objects, revisions, embedded pictures). A protected file is
+// the whole container encrypted with a key derived from the password; the
+// password itself is never stored. 0 bytes read as an empty document.
+class EwdCodec {
+public:
+    enum class Status {
+        Ok,
+        NeedsPassword,  // the file is protected and no password was given
+        WrongPassword,  // the password does not open it
+        Damaged,        // not a .ewd, truncated, tampered or malformed
+        TooNew,         // a format version this program does not know
+    };
+
+    struct ReadResult {
+        Status status = Status::Damaged;
+        EwdContent content;
+        bool wasProtected = false;
+        QString message; // Chinese text for the user when status is not Ok
+    };
+
+    // An empty password writes an unprotected file.
+    static QByteArray write(const EwdContent& content, const QString& password = QString());
+    static ReadResult read(const QByteArray& bytes, const QString& password = QString());
+    static bool isProtected(const QByteArray& bytes);
+};
+
+} // namespace yz::editor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace yz {
+
+// The one way the program writes a file: a temporary file beside the target,
+// flushed, then renamed over it, so a crash or a full disk leaves the old file
+// or the new one and never a torn one. Failures are returned, never swallowed.
+class AtomicFile {
+public:
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+    // Creates an empty file only when nothing exists at the path, so an
+    // existing file is never emptied. True when the file exists afterwards as
+    // a file (created now or before).
+    static bool createEmptyIfMissing(const QString& path, QString* error = nullptr);
+
+    // Reads a whole file; nullopt-like: false when it cannot be read.
+    static bool read(const QString& path, QByteArray* bytes, QString* error = nullptr);
+};
+
+} // namespace yz

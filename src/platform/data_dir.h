@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace yz {
+
+// Every path the program uses comes from here. The data folder is the
+// subfolder 砚舟 of the run directory (the program's own folder; a
+// QTemporaryDir in tests).
+class DataDir {
+public:
+    explicit DataDir(const QString& runDir);
+
+    QString runDir() const { return m_runDir; }
+    QString root() const;              // 砚舟
+    QString books() const;             // 砚舟/书籍
+    QString backups() const;           // 砚舟/备份
+    QString skins() const;             // 砚舟/底图包
+    QString tallyFile() const;         // 砚舟/字配.ini
+    QString cloudAccountFile() const;  // 砚舟/配置0.ini
+    QString localAccountFile() const;  // 砚舟/配置1.ini
+    QString localPasswordFile() const; // 砚舟/配置2.ini
+    QString helpFile() const;          // 砚舟/帮助文件.txt
+    QString ftpServerProgram() const;  // 砚舟/FTP本地服务器.exe
+    QString booksArchive() const;      // 砚舟/shuji.zip
+    QString downloadedArchive() const; // 砚舟/书籍.zip
+
+    // A path inside the data folder; `relative` uses '/' and has no leading separator.
+    QString inData(const QString& relative) const;
+
+    // Joins parts with the separator exactly as given: an empty part still adds
+    // its separator, so an empty book name gives a path that ends in '/'.
+    static QString join(const QString& base, const QString& part);
+
+    // True for an existing file or folder. A path that ends in a separator
+    // never counts as existing.
+    static bool exists(const QString& path);
+
+private:
+    QString m_runDir;
+};
+
+} // namespace yz

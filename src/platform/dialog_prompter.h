@@ -1,0 +1,23 @@
+#pragma once
+
+#include "prompter.h"
+
+class QWidget;
+
+namespace yz {
+
+// The Prompter of the running program: Qt's own modal dialogs, in Chinese.
+class DialogPrompter : public Prompter {
+public:
+    explicit DialogPrompter(QWidget* parentWindow = nullptr) : m_parent(parentWindow) {}
+    void setParentWindow(QWidget* parentWindow) { m_parent = parentWindow; }
+
+    Answer message(const MessageRequest& request) override;
+    std::optional<QString> input(const InputRequest& request) override;
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace yz
