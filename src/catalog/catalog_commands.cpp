@@ -1,0 +1,165 @@
+#include "catalog_commands.h"
+
+#include "catalog/books_folder.h"
+#include "catalog/catalog_counters.h"
+#include "catalog/catalog_model.h"
+#include "catalog/catalog_move.h"
+#include "catalog/entry_name.h"
+#include "platform/prompter.h"
+
+namespace yz::catalog {
+
+namespace {
+const QString kChapterSuffix = QStringLiteral(".ewd");
+}
+
+CatalogCommands::CatalogCommands(CatalogModel& model, const BooksFolder& folder, Prompter& prompter,
+                                 CatalogCounters& counters)
+    : m_model(model), m_folder(folder), m_prompter(prompter), m_counters(counters) {}
+
+QString CatalogCommands::pathOf(int index) const {
+    if (m_model.depth(index) == 0)
+        return QString();
+    return pathOfChild(m_model.parentIndex(index), m_model.itemText(index));
+}
+
+QString CatalogCommands::pathOfChild(int parent, const QString& name) const {
+    switch (m_model.depth(parent)) {
+    case 0:
+        return m_folder.bookPath(name);
+    case 1:
+        return m_folder.volumePath(m_model.itemText(parent), name);
+    default: {
+        const int book = m_model.parentIndex(parent);
+        return m_folder.chapterPath(m_model.itemText(book), m_model.itemText(parent), name);
+    }
+    }
+}
+
+QString CatalogCommands::freeName(int parent, int& counter, const QString& prefix,
+                                  const QString& suffix) const {
+    for (;;) {
+        const QString name = prefix + QString::number(++counter) + suffix;
+        if (!BooksFolder::occupied(pathOfChild(parent, name)) && m_model.childNamed(parent, name) < 0)
+            return name;
+    }
+}
+
+void CatalogCommands::addBook() {
+    const bool treeEmpty = m_model.itemCount() == 0 || m_model.itemText(0).isEmpty();
+    if (m_model.depth(m_model.currentItem()) != 1 && !treeEmpty)
+        return;
+    const QString name = freeName(-1, m_counters.book, QStringLiteral("默认小说"), QString());
+    QString error;
+    if (!m_folder.createFolder(m_folder.bookPath(name), &error))
+        return warn(error);
+    m_model.addItem(-1, name, CatalogModel::BookImage);
+}
+
+void CatalogCommands::addVolume() {
+    const int current = m_model.currentItem();
+    int book = -1;
+    switch (m_model.depth(current)) {
+    case 1:
+        book = current;
+        break;
+    case 2:
+        book = m_model.parentIndex(current);
+        break;
+    default:
+        return;
+    }
+    const QString name = freeName(book, m_counters.volume, QStringLiteral("默认卷"), QString());
+    QString error;
+    if (!m_folder.createFolder(pathOfChild(book, name), &error))
+        return warn(error);
+    m_model.addItem(book, name, CatalogModel::VolumeImage);
+    m_model.expand(book);
+}
+
+void CatalogCommands::addChapter() {
+    const int current = m_model.currentItem();
+    int volume = -1;
+    switch (m_model.depth(current)) {
+    case 2:
+        volume = current;
+        break;
+    case 3:
+        volume = m_model.parentIndex(current);
+        break;
+    default:
+        return;
+    }
+    const QString name = freeName(volume, m_counters.chapter, QStringLiteral("第"), QStringLiteral("章"));
+    QString error;
+    if (!m_folder.createChapterFile(pathOfChild(volume, name), &error))
+        return warn(error);
+    m_model.addItem(volume, name, CatalogModel::ChapterImage);
+    m_model.expand(volume);
+}
+
+bool CatalogCommands::rename(const QString& name) {
+    const int current = m_model.currentItem();
+    const int depth = m_model.depth(current);
+    if (depth == 0)
+        return false;
+    if (name == m_model.itemText(current))
+        return true;
+    const QString problem = EntryName::problem(name, depth == 3 ? kChapterSuffix : QString());
+    if (!problem.isEmpty()) {
+        warn(problem);
+        return false;
+    }
+    const int parent = m_model.parentIndex(current);
+    const QString target = pathOfChild(parent, name);
+    // Another item of that name, or an entry on disk the tree does not show,
+    // would then be read and written under this item.
+    if (BooksFolder::occupied(target) || m_model.childNamed(parent, name) >= 0) {
+        warn(QStringLiteral("“%1”已经存在，请换一个名称！").arg(name));
+        return false;
+    }
+    QString error;
+    if (!m_folder.rename(pathOf(current), target, &error)) {
+        warn(error);
+        return false;
+    }
+    m_model.setItemText(current, name);
+    return true;
+}
+
+void CatalogCommands::remove() {
+    const int current = m_model.currentItem();
+    if (m_model.depth(current) == 0)
+        return;
+    QString error;
+    if (!m_folder.remove(pathOf(current), &error))
+        return warn(error);
+    m_model.deleteItem(current);
+}
+
+void CatalogCommands::move(int step) {
+    const int current = m_model.currentItem();
+    QList<CatalogModel::Record> records = m_model.snapshot();
+    const CatalogMove::Result result = CatalogMove::apply(records, current, step);
+    if (result.refused()) {
+        MessageRequest request;
+        request.text = QStringLiteral("无法移动，请检查是否超出范围！");
+        request.caption = QStringLiteral("警告");
+        request.icon = MessageIcon::Warning;
+        m_prompter.message(request);
+    }
+    // Nothing to exchange with: the author stays where he was.
+    if (result.outcome == CatalogMove::Outcome::NoSibling)
+        return;
+    m_model.rebuild(records);
+    m_model.setCurrentItem(result.select);
+}
+
+void CatalogCommands::warn(const QString& text) const {
+    MessageRequest request;
+    request.text = text;
+    request.icon = MessageIcon::Warning;
+    m_prompter.message(request);
+}
+
+} // namespace yz::catalog

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace yz {
+class Prompter;
+}
+
+namespace yz::catalog {
+
+class BooksFolder;
+class CatalogModel;
+struct CatalogCounters;
+
+// The catalog's editing commands on the current item: each one changes the
+// books folder and the tree together, so the tree keeps naming what is on
+// disk. A command the disk refuses tells the author why and leaves the tree
+// as it was.
+class CatalogCommands {
+public:
+    CatalogCommands(CatalogModel& model, const BooksFolder& folder, Prompter& prompter,
+                    CatalogCounters& counters);
+
+    // The folder of a book or volume, the file of a chapter; empty for no item.
+    QString pathOf(int index) const;
+
+    void addBook();
+    void addVolume();
+    void addChapter();
+    // Gives the current item (and its folder or file) the name; true when the
+    // item carries that name afterwards.
+    bool rename(const QString& name);
+    void remove();
+    // "上移" with -1, "下移" with +1.
+    void move(int step);
+
+private:
+    // A free name for a new entry under `parent` (-1 for a book): the counter
+    // goes on until neither the disk nor the tree has the name.
+    QString freeName(int parent, int& counter, const QString& prefix, const QString& suffix) const;
+    QString pathOfChild(int parent, const QString& name) const;
+    void warn(const QString& text) const;
+
+    CatalogModel& m_model;
+    const BooksFolder& m_folder;
+    Prompter& m_prompter;
+    CatalogCounters& m_counters;
+};
+
+} // namespace yz::catalog

@@ -1,0 +1,119 @@
+#include "catalog_controller.h"
+
+#include "catalog/catalog_model.h"
+#include "catalog/catalog_window.h"
+#include "catalog/edge_button_window.h"
+#include "catalog/placement.h"
+#include "platform/data_dir.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace yz::catalog {
+
+CatalogController::CatalogController(const DataDir& dataDir, Prompter* prompter,
+                                     std::function<int()> editorWidth, QWidget* mainWindow, QObject* parent)
+    : QObject(parent), m_folder(dataDir.books()), m_prompter(prompter), m_editorWidth(std::move(editorWidth)),
+      m_mainWindow(mainWindow) {
+    m_edge = new EdgeButtonWindow(mainWindow);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 0;
+    m_edge->move(Placement::kEdgeHiddenLeft, Placement::edgeTop(screenHeight));
+    m_edge->show();
+    connect(m_edge, &EdgeButtonWindow::clicked, this, &CatalogController::edgeClicked);
+
+    createCatalogWindow();
+
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
+}
+
+CatalogController::~CatalogController() {
+    shutdown();
+}
+
+bool CatalogController::isLoaded() const {
+    return m_window;
+}
+int CatalogController::currentItem() const {
+    return m_window ? m_window->model().currentItem() : -1;
+}
+int CatalogController::depth(int index) const {
+    return m_window ? m_window->model().depth(index) : 0;
+}
+QString CatalogController::itemText(int index) const {
+    return m_window ? m_window->model().itemText(index) : QString();
+}
+int CatalogController::parentIndex(int index) const {
+    return m_window ? m_window->model().parentIndex(index) : -1;
+}
+
+void CatalogController::createCatalogWindow() {
+    // No parent: the catalog has a taskbar entry of its own.
+    auto* window = new CatalogWindow(m_folder, *m_prompter, m_counters);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->move(Placement::kCatalogLeft, Placement::kCatalogTop);
+    window->setFixedWidth(Placement::catalogWidth(m_editorWidth ? m_editorWidth() : 0));
+    window->load();
+    connect(window, &CatalogWindow::chapterSelected, this, [this](const QString& path) {
+        Q_EMIT aboutToActivateChapter();
+        Q_EMIT chapterActivated(path);
+    });
+    connect(window, &CatalogWindow::renamed, this, &CatalogController::itemRenamed);
+    connect(window, &CatalogWindow::hideRequested, this, &CatalogController::hideCatalog);
+    connect(window, &QObject::destroyed, this, [this] {
+        if (m_edge)
+            m_edge->show();
+    });
+    m_window = window;
+}
+
+void CatalogController::showCatalog() {
+    if (!m_window)
+        createCatalogWindow();
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void CatalogController::hideCatalog() {
+    if (m_edge)
+        m_edge->show();
+    if (m_window)
+        m_window->hide();
+}
+
+void CatalogController::edgeClicked() {
+    showCatalog();
+    if (m_edge)
+        m_edge->hide();
+}
+
+void CatalogController::mainWindowStateChanged(Qt::WindowStates state) {
+    if (state & Qt::WindowMinimized) {
+        if (m_edge)
+            m_edge->hide();
+        if (m_window)
+            m_window->hide();
+    } else if (m_edge) {
+        m_edge->show();
+    }
+}
+
+bool CatalogController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mainWindow &&
+        (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Move))
+        mainWindowStateChanged(m_mainWindow->windowState());
+    return QObject::eventFilter(watched, event);
+}
+
+void CatalogController::shutdown() {
+    delete m_window.data();
+    delete m_edge.data();
+}
+
+} // namespace yz::catalog

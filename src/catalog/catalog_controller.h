@@ -1,0 +1,86 @@
+#pragma once
+
+#include "catalog/books_folder.h"
+#include "catalog/catalog_counters.h"
+#include "catalog/catalog_cursor.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace yz {
+class DataDir;
+class Prompter;
+} // namespace yz
+
+namespace yz::catalog {
+
+class CatalogWindow;
+class EdgeButtonWindow;
+
+// The book catalog as the application sees it. Made at start-up, once the
+// main window exists: it creates the edge button (visible, at the left edge)
+// and the catalog window (placed, loaded, hidden). The catalog window lives
+// until the author closes it and is made anew, from disk, the next time the
+// catalog is shown. The counters of new books, volumes and chapters live here
+// for the whole run.
+class CatalogController : public QObject, public CatalogCursor {
+    Q_OBJECT
+public:
+    // `editorWidth` gives the current width of the editor in the main window;
+    // `mainWindow` owns the edge button and is watched for minimising and
+    // moving.
+    CatalogController(const DataDir& dataDir, Prompter* prompter, std::function<int()> editorWidth,
+                      QWidget* mainWindow, QObject* parent = nullptr);
+    ~CatalogController() override;
+
+    bool isLoaded() const override;
+    int currentItem() const override;
+    int depth(int index) const override;
+    QString itemText(int index) const override;
+    int parentIndex(int index) const override;
+
+    // Null while the catalog window is closed.
+    CatalogWindow* catalogWindow() const { return m_window; }
+    EdgeButtonWindow* edgeButton() const { return m_edge; }
+
+public Q_SLOTS:
+    // "显示书籍目录": creates the window when it was closed, else restores and
+    // activates it; then shows it. The edge button stays as it is.
+    void showCatalog();
+    // The main window's state after it changed or moved: minimised hides both
+    // windows, anything else shows the edge button.
+    void mainWindowStateChanged(Qt::WindowStates state);
+    // Destroys the catalog window, then the edge button.
+    void shutdown();
+
+Q_SIGNALS:
+    // Emitted right before chapterActivated, so the working chapter can first
+    // save a modified document into its own file.
+    void aboutToActivateChapter();
+    // A chapter was selected: open this file in the editor, without dialogs
+    // (a 0-byte chapter opens as an empty document).
+    void chapterActivated(const QString& chapterFilePath);
+    // An item got a new name; depth 1 book, 2 volume, 3 chapter.
+    void itemRenamed(int depth, const QString& newName);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createCatalogWindow();
+    void hideCatalog();
+    void edgeClicked();
+
+    BooksFolder m_folder;
+    Prompter* m_prompter;
+    std::function<int()> m_editorWidth;
+    QPointer<QWidget> m_mainWindow;
+    CatalogCounters m_counters;
+    QPointer<EdgeButtonWindow> m_edge;
+    QPointer<CatalogWindow> m_window;
+};
+
+} // namespace yz::catalog

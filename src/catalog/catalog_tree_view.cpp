@@ -1,0 +1,65 @@
+#include "catalog_tree_view.h"
+
+#include "catalog/catalog_model.h"
+
+#include <QHeaderView>
+
+namespace yz::catalog {
+
+CatalogTreeView::CatalogTreeView(CatalogModel* model, QWidget* parent) : QTreeView(parent), m_catalog(model) {
+    setObjectName(QStringLiteral("树型框1"));
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(16, 14));
+    setModel(model);
+
+    connect(model, &CatalogModel::expandedChanged, this, [this](const QModelIndex& index, bool expanded) {
+        m_syncing = true;
+        setExpanded(index, expanded);
+        m_syncing = false;
+    });
+    connect(model, &CatalogModel::expansionsReset, this, &CatalogTreeView::applyExpansions);
+    connect(model, &CatalogModel::currentItemChanged, this, &CatalogTreeView::showCurrent);
+
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!m_syncing)
+            m_catalog->expand(m_catalog->itemIndex(index));
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!m_syncing)
+            m_catalog->collapse(m_catalog->itemIndex(index));
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!m_syncing)
+            m_catalog->setCurrentItem(m_catalog->itemIndex(current));
+    });
+}
+
+// After a load or a move the view has forgotten its branches; only the few
+// expanded ones are opened again.
+void CatalogTreeView::applyExpansions() {
+    m_syncing = true;
+    const int count = m_catalog->itemCount();
+    for (int k = 0; k < count; ++k)
+        if (m_catalog->isExpanded(k))
+            setExpanded(m_catalog->modelIndex(k), true);
+    m_syncing = false;
+}
+
+void CatalogTreeView::showCurrent(int index) {
+    m_syncing = true;
+    const QModelIndex at = m_catalog->modelIndex(index);
+    if (at.isValid()) {
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        scrollTo(at);
+    } else {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    m_syncing = false;
+}
+
+} // namespace yz::catalog

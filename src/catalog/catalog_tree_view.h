@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace yz::catalog {
+
+class CatalogModel;
+
+// The catalog tree `树型框1`: shows the model and keeps its expanded branches
+// and its selection in step with it both ways. Labels are not edited in place.
+class CatalogTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    CatalogTreeView(CatalogModel* model, QWidget* parent);
+
+private:
+    void applyExpansions();
+    void showCurrent(int index);
+
+    CatalogModel* m_catalog;
+    bool m_syncing = false;
+};
+
+} // namespace yz::catalog

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace yz {
+class Prompter;
+}
+
+namespace yz::catalog {
+
+class BooksFolder;
+class CatalogCommands;
+class CatalogModel;
+class CatalogTreeView;
+struct CatalogCounters;
+
+// The window "书籍、卷、章节目录": the catalog tree, the name box and the
+// buttons under it, and the hide button over the tree. It owns the tree, so
+// closing the window discards it. Buttons only call the editing commands.
+class CatalogWindow : public QWidget {
+    Q_OBJECT
+public:
+    CatalogWindow(const BooksFolder& folder, Prompter& prompter, CatalogCounters& counters,
+                  QWidget* parent = nullptr);
+    ~CatalogWindow() override;
+
+    // Replaces the tree with what the books folder holds now.
+    void load();
+
+    CatalogModel& model() const { return *m_model; }
+    CatalogCommands& commands() const { return *m_commands; }
+
+Q_SIGNALS:
+    // A chapter was selected; the editor opens this file.
+    void chapterSelected(const QString& chapterFilePath);
+    void renamed(int depth, const QString& newName);
+    void hideRequested();
+
+private:
+    QPushButton* addButton(const QString& text, const char* name, QRect geometry);
+    void selectionChanged(int index);
+    void renameCurrent();
+    void removeCurrent();
+
+    CatalogModel* m_model;
+    std::unique_ptr<CatalogCommands> m_commands;
+    const BooksFolder& m_folder;
+    CatalogTreeView* m_tree;
+    QLineEdit* m_nameBox;
+    QToolButton* m_hideButton;
+};
+
+} // namespace yz::catalog

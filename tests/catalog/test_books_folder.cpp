@@ -1,0 +1,164 @@
+#include "catalog/books_folder.h"
+#include "catalog/entry_name.h"
+#include "catalog_outline.h"
+#include "fixture_tree.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+using namespace yz::catalog;
+
+class TestBooksFolder : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString books() const { return m_tmp->filePath(QStringLiteral("书籍")); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // Deleted entries go to a trash of the test's own.
+        static QTemporaryDir dataHome;
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    }
+
+    void init() {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkdir(books()));
+    }
+
+    void loadsThreeLevelsInCodePointOrder() {
+        QVERIFY(makeTree(books(), {"乙书/卷二/第2章.ewd", "乙书/卷二/第10章.ewd", "乙书/卷二/第1章.ewd",
+                                   "乙书/卷一/", "甲书/", "B书/卷/楔子.上.ewd", "a书/"}));
+        const BooksListing listing = BooksFolder(books()).list();
+        // Code-point order: "B" < "a" < 乙 (U+4E59) < 甲 (U+7532); 一 (U+4E00) < 二 (U+4E8C).
+        const QStringList expected{"B书",   " 卷",      "  楔子.上", "a书",     "乙书", " 卷一",
+                                   " 卷二", "  第10章", "  第1章",   "  第2章", "甲书"};
+        QCOMPARE(outline(listing), expected);
+        QCOMPARE(listing.itemCount(), expected.size());
+    }
+
+    void skipsWhatTheLayoutDoesNotShow() {
+        QVERIFY(makeTree(books(), {
+                                      "资料.txt",             // file directly in the books folder
+                                      "书/说明.txt",          // file directly in a book folder
+                                      "书/卷/素材/第9章.ewd", // folder (and deeper) inside a volume
+                                      "书/卷/大纲.doc",       // not a chapter file
+                                      "书/卷/第1章.ewd.bak",  // ".ewd" not last
+                                      "书/卷/第2章.EWD",      // paths add ".ewd" exactly
+                                      "书/卷/.ewd",           // a chapter with an empty name
+                                      "书/卷/.藏.ewd",        // dotted chapter files are chapters
+                                      "书/.隐卷/第3章.ewd",   // hidden volume and its chapters
+                                      ".隐书/卷/第4章.ewd",   // dotted book folders are books
+                                      "书/卷/第1章.ewd",
+                                  }));
+        const QStringList expected{".隐书", " 卷", "  第4章", "书", " 卷", "  ", "  .藏", "  第1章"};
+        QCOMPARE(outline(BooksFolder(books()).list()), expected);
+    }
+
+    void readOnlyVolumeIsLeftOut() {
+        QVERIFY(makeTree(books(), {"书/锁卷/第1章.ewd", "书/卷/第1章.ewd"}));
+        const QString locked = books() + QStringLiteral("/书/锁卷");
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        const QStringList expected{"书", " 卷", "  第1章"};
+        QCOMPARE(outline(BooksFolder(books()).list()), expected);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void missingOrUnreadableFoldersListNothing() {
+        QVERIFY(BooksFolder(m_tmp->filePath(QStringLiteral("无此文件夹"))).list().books.isEmpty());
+        QVERIFY(BooksFolder(books()).list().books.isEmpty());
+        if (geteuid() == 0)
+            QSKIP("root reads every folder");
+        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd"}));
+        const QString volume = books() + QStringLiteral("/书/卷");
+        QVERIFY(QFile::setPermissions(volume, QFile::WriteOwner | QFile::ExeOwner));
+        const QStringList expected{"书", " 卷"};
+        QCOMPARE(outline(BooksFolder(books()).list()), expected);
+        QFile::setPermissions(volume, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A link could lead anywhere; an edit through it would write outside the books folder.
+    void linksAreNotFollowed() {
+        QVERIFY(makeTree(m_tmp->path(), {"外面/卷/第1章.ewd", "外面/第2章.ewd"}));
+        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd"}));
+        const QString outside = m_tmp->filePath(QStringLiteral("外面"));
+        QVERIFY(QFile::link(outside, books() + QStringLiteral("/链书")));
+        QVERIFY(QFile::link(outside, books() + QStringLiteral("/书/链卷")));
+        QVERIFY(
+            QFile::link(outside + QStringLiteral("/第2章.ewd"), books() + QStringLiteral("/书/卷/链章.ewd")));
+        const QStringList expected{"书", " 卷", "  第1章"};
+        QCOMPARE(outline(BooksFolder(books()).list()), expected);
+    }
+
+    void codePointOrderPutsSupplementaryCharactersLast() {
+        // UTF-16 order would put U+20000 (a surrogate pair) before U+FF21.
+        QStringList names{QString::fromUcs4(U"\U00020000"), QStringLiteral("Ａ"), QStringLiteral("第1章"),
+                          QStringLiteral("第10章"), QStringLiteral("A")};
+        BooksFolder::sortByCodePoint(names);
+        const QStringList expected{QStringLiteral("A"), QStringLiteral("第10章"), QStringLiteral("第1章"),
+                                   QStringLiteral("Ａ"), QString::fromUcs4(U"\U00020000")};
+        QCOMPARE(names, expected);
+    }
+
+    void pathsAreBuiltFromNames() {
+        const BooksFolder folder(QStringLiteral("/运行/砚舟/书籍"));
+        QCOMPARE(folder.chapterPath(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("楔子.上")),
+                 QStringLiteral("/运行/砚舟/书籍/书/卷/楔子.上.ewd"));
+        QCOMPARE(folder.volumePath(QStringLiteral("书"), QStringLiteral("卷")),
+                 QStringLiteral("/运行/砚舟/书籍/书/卷"));
+    }
+
+    void entryNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << QStringLiteral("楔子") << QStringLiteral(".ewd") << true;
+        QTest::newRow("dotted") << QStringLiteral("楔子.上") << QStringLiteral(".ewd") << true;
+        QTest::newRow("leading dot") << QStringLiteral(".卷") << QString() << true;
+        QTest::newRow("empty") << QString() << QString() << false;
+        QTest::newRow("dot") << QStringLiteral(".") << QString() << false;
+        QTest::newRow("dotdot") << QStringLiteral("..") << QString() << false;
+        QTest::newRow("slash") << QStringLiteral("../外面") << QString() << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << QString() << false;
+        QTest::newRow("newline") << QStringLiteral("第1\n章") << QString() << false;
+        QTest::newRow("nul") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << QString()
+                             << false;
+        // 83 CJK characters are 249 bytes: with ".ewd" 253, with more 256.
+        QTest::newRow("255 bytes") << QString(83, QChar(0x4E66)) << QStringLiteral(".ewd") << true;
+        QTest::newRow("300 bytes") << QString(100, QChar(0x4E66)) << QString() << false;
+        QTest::newRow("too long with suffix")
+            << QString(84, QChar(0x4E66)) << QStringLiteral(".ewd") << false;
+    }
+
+    void entryNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, suffix);
+        QFETCH(bool, accepted);
+        QCOMPARE(EntryName::problem(name, suffix).isEmpty(), accepted);
+    }
+
+    void renameNeverReplacesAnEntry() {
+        QVERIFY(makeTree(books(), {"书/旧/第1章.ewd", "书/新/"}));
+        const BooksFolder folder(books());
+        QString error;
+        QVERIFY(!folder.rename(folder.volumePath("书", "旧"), folder.volumePath("书", "新"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFile::exists(folder.chapterPath("书", "旧", "第1章")));
+    }
+
+    void removeMovesToTrash() {
+        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd", "书/卷/笔记.txt"}, "正文"));
+        const BooksFolder folder(books());
+        QString error;
+        QVERIFY(folder.remove(folder.bookPath("书"), &error));
+        QVERIFY(!QFileInfo::exists(folder.bookPath("书")));
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files");
+        QVERIFY(treeOf(trash).contains(QStringLiteral("书/卷/笔记.txt")));
+        // An entry that is gone already counts as removed.
+        QVERIFY(folder.remove(folder.bookPath("书"), &error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBooksFolder)
+#include "test_books_folder.moc"
