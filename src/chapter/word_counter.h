@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace yz::chapter {
+
+// The chapter word count: a walk over the GBK bytes of the text in which every
+// double-byte character, ASCII letter, digit and punctuation mark the walk
+// lands on counts once. After a double-byte character the walk moves two bytes
+// at a time until it next counts an ASCII character, so a blank or line end
+// that follows Chinese text also skips the byte after it; authors know the
+// count this way and the numbers must not change.
+//
+// The text is one snapshot, walked once from start to end; nothing else runs
+// during the walk.
+class WordCounter {
+public:
+    // Counts the GBK form of `text` (characters GBK lacks count as one '?').
+    static qint64 count(const QString& text);
+    // Counts a GBK byte string; a 0 byte ends it like its end does.
+    static qint64 countBytes(QByteArrayView bytes);
+};
+
+} // namespace yz::chapter
