@@ -5,11 +5,12 @@
 #include "platform/file_attributes.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 namespace yz::catalog {
 
@@ -30,38 +31,84 @@ constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
 constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
 #endif
 
+// One entry of a folder as the listing gives it; type and link-ness come
+// with the listing itself (no stat per entry), which keeps a books folder of
+// 100,000 chapters within a small multiple of a bare directory walk.
+struct Entry {
+    QString name;
+    bool folder = false;
+    bool regularFile = false;
+    bool link = false;
+};
+
+std::filesystem::path nativePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString nameOf(const std::filesystem::path& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.filename().wstring());
+#else
+    return QFile::decodeName(path.filename().native().c_str());
+#endif
+}
+
 // The entries of one folder, "." and ".." left out, in code-point order.
 // A folder that cannot be listed gives nothing.
-QList<QFileInfo> entriesOf(const QString& folder) {
-    QList<QFileInfo> found;
-    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        found.append(it.fileInfo());
+std::vector<Entry> entriesOf(const QString& folder) {
+    namespace fs = std::filesystem;
+    std::vector<Entry> found;
+    std::error_code error;
+    for (fs::directory_iterator it(nativePath(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code typeError;
+        Entry entry;
+        entry.name = nameOf(it->path());
+        entry.link = it->is_symlink(typeError);
+        entry.folder = !entry.link && it->is_directory(typeError);
+        entry.regularFile = !entry.link && it->is_regular_file(typeError);
+        found.push_back(std::move(entry));
     }
-    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return BooksFolder::codePointLess(a.fileName(), b.fileName());
-    });
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return BooksFolder::codePointLess(a.name, b.name); });
     return found;
 }
 
-bool isBookOrAnyFolder(const QFileInfo& info) {
+// Books and volumes are few, so each is asked about links once more, Windows
+// junctions included.
+bool isPlainFolder(const Entry& entry, const QString& path) {
+    if (!entry.folder)
+        return false;
+    const QFileInfo info(path);
     return !isLink(info) && info.isDir();
 }
 
 // Only a plain folder becomes a volume: read-only, hidden, system or archive
 // folders are left out.
-bool isVolume(const QFileInfo& info) {
-    if (isLink(info) || !info.isDir())
+bool isVolume(const Entry& entry, const QString& path) {
+    if (!isPlainFolder(entry, path))
         return false;
-    const FileAttributes a = FileAttributes::of(info);
+    const FileAttributes a = FileAttributes::of(path);
     return a.directory && !a.readOnly && !a.hidden && !a.system && !a.archive;
 }
 
-bool isChapterFile(const QFileInfo& info) {
-    if (!info.fileName().endsWith(kChapterSuffix, kNameCase) || isLink(info))
+bool isChapterFile(const Entry& entry, const QString& volumePath) {
+    if (entry.link || !entry.name.endsWith(kChapterSuffix, kNameCase))
         return false;
-    return FileAttributes::of(info).archive;
+#ifdef Q_OS_WIN
+    const QFileInfo info(DataDir::join(volumePath, entry.name));
+    return !isLink(info) && FileAttributes::of(info).archive;
+#else
+    // On POSIX the archive bit stands for "a regular file" (FileAttributes),
+    // which the listing knows already: asking FileAttributes would cost a
+    // stat per chapter.
+    Q_UNUSED(volumePath);
+    return entry.regularFile;
+#endif
 }
 
 // The name cut before its last ".": 楔子.上.ewd gives 楔子.上.
@@ -96,20 +143,23 @@ QString BooksFolder::chapterPath(const QString& book, const QString& volume, con
 
 BooksListing BooksFolder::list() const {
     BooksListing listing;
-    for (const QFileInfo& bookInfo : entriesOf(m_root)) {
-        if (!isBookOrAnyFolder(bookInfo))
+    for (const Entry& bookEntry : entriesOf(m_root)) {
+        const QString bookFolder = bookPath(bookEntry.name);
+        if (!isPlainFolder(bookEntry, bookFolder))
             continue;
-        BooksListing::Book book{bookInfo.fileName(), {}};
-        for (const QFileInfo& volumeInfo : entriesOf(bookInfo.filePath())) {
+        BooksListing::Book book{bookEntry.name, {}};
+        for (const Entry& volumeEntry : entriesOf(bookFolder)) {
+            const QString volumeFolder = DataDir::join(bookFolder, volumeEntry.name);
             // A volume folder that gets no item keeps its chapters out of the
             // tree too: there is no item to hang them on whose path is theirs.
-            if (!isVolume(volumeInfo))
+            if (!isVolume(volumeEntry, volumeFolder))
                 continue;
-            BooksListing::Volume volume{volumeInfo.fileName(), {}};
-            for (const QFileInfo& chapterInfo : entriesOf(volumeInfo.filePath())) {
-                if (isChapterFile(chapterInfo))
-                    volume.chapters.append(chapterName(chapterInfo.fileName()));
-            }
+            BooksListing::Volume volume{volumeEntry.name, {}};
+            const std::vector<Entry> chapters = entriesOf(volumeFolder);
+            volume.chapters.reserve(qsizetype(chapters.size()));
+            for (const Entry& chapter : chapters)
+                if (isChapterFile(chapter, volumeFolder))
+                    volume.chapters.append(chapterName(chapter.name));
             book.volumes.append(std::move(volume));
         }
         listing.books.append(std::move(book));
