@@ -2,7 +2,12 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+class QDialog;
+class QPrinter;
+class QTextCursor;
 
 namespace yz {
 class Prompter;
@@ -16,6 +21,7 @@ class ObjectsFacet;
 class TableFacet;
 class RevisionFacet;
 class EditorDocument;
+class PageView;
 
 // The document editor component: a paginated rich-text editor with
 // worksheets, page header and footer, background, zoom, its own .ewd file
@@ -65,8 +71,8 @@ public:
     void setPassword(const QString& password); // empty removes it; marks modified
 
     // --- printing --------------------------------------------------------
-    void printerSetup();                // the system's print-setup dialog
-    bool print(bool showSettings);      // "打印参数设置" first when asked
+    void printerSetup();           // the system's print-setup dialog
+    bool print(bool showSettings); // "打印参数设置" first when asked
     void printPreview();
 
     // --- editing ---------------------------------------------------------
@@ -103,6 +109,22 @@ public:
     // The widget that has the keyboard focus while the author types; the
     // application watches its focus, mouse and key events.
     QWidget* textView() const;
+
+    // --- seams and helpers for the facets and for tests -------------------
+    // Runs the editor's own modal dialogs. The default calls exec(); tests
+    // install a runner that fills the dialog in and returns its result code
+    // (QDialog::Accepted, QDialog::Rejected or a dialog's own code) without
+    // blocking.
+    using DialogRunner = std::function<int(QDialog&)>;
+    void setDialogRunner(DialogRunner runner);
+    int runDialog(QDialog& dialog);
+    // The printer that print() and printPreview() use; a test points it at
+    // a PDF file.
+    QPrinter* printer();
+    PageView* pageView() const;
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor& cursor);
+    Prompter* prompter() const;
 
 Q_SIGNALS:
     // The left mouse button went down in the document view (event 0).

@@ -1,0 +1,271 @@
+#include "document_editor.h"
+
+#include "document_files.h"
+#include "editor_document.h"
+#include "objects_facet.h"
+#include "page_facet.h"
+#include "page_renderer.h"
+#include "page_view.h"
+#include "password_dialog.h"
+#include "print_settings_dialog.h"
+#include "revision_facet.h"
+#include "sheet_facet.h"
+#include "sheet_tab_bar.h"
+#include "table_facet.h"
+#include "text_commands.h"
+
+#include <QDialog>
+#include <QGraphicsTextItem>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace yz::editor {
+
+struct DocumentEditor::Private {
+    Prompter* prompter;
+    EditorDocument* document = nullptr;
+    PageView* view = nullptr;
+    SheetTabBar* tabs = nullptr;
+    std::unique_ptr<DocumentFiles> files;
+    std::unique_ptr<QPrinter> printer;
+    DialogRunner runner;
+    QString previewText;
+    PageFacet pageFacet;
+    SheetFacet sheetFacet;
+    ObjectsFacet objectsFacet;
+    TableFacet tableFacet;
+    RevisionFacet revisionFacet;
+
+    Private(DocumentEditor* editor, Prompter* p)
+        : prompter(p), pageFacet(editor), sheetFacet(editor), objectsFacet(editor), tableFacet(editor),
+          revisionFacet(editor) {}
+};
+
+DocumentEditor::DocumentEditor(Prompter* prompter, QWidget* parent)
+    : QWidget(parent), d(std::make_unique<Private>(this, prompter)) {
+    d->document = new EditorDocument(this);
+    d->files = std::make_unique<DocumentFiles>(d->document, prompter);
+    d->view = new PageView(d->document, this);
+    d->tabs = new SheetTabBar(d->document, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(d->view, 1);
+    layout->addWidget(d->tabs);
+    setFocusProxy(d->view);
+
+    connect(d->view, &PageView::leftButtonDown, this, &DocumentEditor::leftButtonDown);
+    connect(d->view, &PageView::keyPressed, this, &DocumentEditor::keyNotified);
+    connect(d->document, &EditorDocument::modifiedChanged, this, &DocumentEditor::modifiedChanged);
+    connect(d->document, &EditorDocument::pathChanged, this, &DocumentEditor::documentPathChanged);
+}
+
+DocumentEditor::~DocumentEditor() = default;
+
+void DocumentEditor::setProgramName(const QString& name) {
+    d->files->setProgramName(name);
+}
+
+QString DocumentEditor::programName() const {
+    return d->files->programName();
+}
+
+void DocumentEditor::setPreviewText(const QString& text) {
+    d->previewText = text;
+}
+
+QString DocumentEditor::previewText() const {
+    return d->previewText;
+}
+
+bool DocumentEditor::openDocument(const QString& fileName, const QString& password, bool showOpenDialog,
+                                  bool showPasswordDialog) {
+    return d->files->open(fileName, password, showOpenDialog, showPasswordDialog);
+}
+
+bool DocumentEditor::saveToPath(const QString& path, QString* errorOut) {
+    return d->files->saveToPath(path, errorOut);
+}
+
+bool DocumentEditor::writeCopy(const QString& path, QString* errorOut) {
+    return d->files->writeCopy(path, errorOut);
+}
+
+QString DocumentEditor::documentPath() const {
+    return d->document->path();
+}
+
+bool DocumentEditor::isModified() const {
+    return d->document->isModified();
+}
+
+void DocumentEditor::setModified(bool modified) {
+    d->document->setModified(modified);
+}
+
+bool DocumentEditor::hasPassword() const {
+    return !d->document->password().isEmpty();
+}
+
+void DocumentEditor::setPassword(const QString& password) {
+    d->document->setPassword(password);
+    d->document->setModified(true);
+}
+
+void DocumentEditor::setZoom(int percent) {
+    d->view->setZoom(percent);
+}
+
+int DocumentEditor::zoom() const {
+    return d->view->zoom();
+}
+
+PageFacet* DocumentEditor::pageFacet() {
+    return &d->pageFacet;
+}
+
+SheetFacet* DocumentEditor::sheetFacet() {
+    return &d->sheetFacet;
+}
+
+ObjectsFacet* DocumentEditor::objectsFacet() {
+    return &d->objectsFacet;
+}
+
+TableFacet* DocumentEditor::tableFacet() {
+    return &d->tableFacet;
+}
+
+RevisionFacet* DocumentEditor::revisionFacet() {
+    return &d->revisionFacet;
+}
+
+EditorDocument& DocumentEditor::document() {
+    return *d->document;
+}
+
+QWidget* DocumentEditor::textView() const {
+    return d->view;
+}
+
+void DocumentEditor::setDialogRunner(DialogRunner runner) {
+    d->runner = std::move(runner);
+}
+
+int DocumentEditor::runDialog(QDialog& dialog) {
+    if (d->runner)
+        return d->runner(dialog);
+    return dialog.exec();
+}
+
+QPrinter* DocumentEditor::printer() {
+    if (!d->printer)
+        d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return d->printer.get();
+}
+
+PageView* DocumentEditor::pageView() const {
+    return d->view;
+}
+
+QTextCursor DocumentEditor::textCursor() const {
+    return d->view->textCursor();
+}
+
+void DocumentEditor::setTextCursor(const QTextCursor& cursor) {
+    d->view->setTextCursor(cursor);
+}
+
+Prompter* DocumentEditor::prompter() const {
+    return d->prompter;
+}
+
+} // namespace yz::editor
+
+// ---------------------------------------------------------------------------
+namespace yz::editor {
+
+void DocumentEditor::passwordDialog() {
+    PasswordDialog dialog(this);
+    const int result = runDialog(dialog);
+    if (result == QDialog::Accepted) {
+        // An empty field is no password at all: an OK on it must not lock the
+        // author out with a password they never typed.
+        setPassword(dialog.password());
+    } else if (result == PasswordDialog::ClearPassword) {
+        setPassword(QString());
+    }
+}
+
+void DocumentEditor::printerSetup() {
+    QPageSetupDialog dialog(printer(), this);
+    runDialog(dialog);
+}
+
+bool DocumentEditor::print(bool showSettings) {
+    QPrinter* target = printer();
+    if (showSettings) {
+        PrintSettingsDialog dialog(target, PageRenderer(*d->document).pageCount(), this);
+        if (runDialog(dialog) != QDialog::Accepted)
+            return false;
+        dialog.apply();
+    }
+    const bool printed = PageRenderer(*d->document).print(target, target->fromPage(), target->toPage());
+    if (!printed)
+        d->files->warn(QStringLiteral("无法打印文档。"));
+    return printed;
+}
+
+void DocumentEditor::printPreview() {
+    QPrintPreviewDialog dialog(printer(), this);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* preview) { PageRenderer(*d->document).print(preview); });
+    runDialog(dialog);
+}
+
+void DocumentEditor::cut() {
+    TextCommands(d->view).cut();
+}
+
+void DocumentEditor::copy() {
+    TextCommands(d->view).copy();
+}
+
+void DocumentEditor::paste() {
+    TextCommands(d->view).paste();
+}
+
+void DocumentEditor::selectAll() {
+    TextCommands(d->view).selectAll();
+}
+
+void DocumentEditor::deleteSelection() {
+    TextCommands(d->view).deleteSelection();
+}
+
+void DocumentEditor::decreaseFontSize() {
+    TextCommands(d->view).decreaseFontSize();
+}
+
+void DocumentEditor::insertText(int position, const QString& objectName, const QString& text) {
+    // Only the caret (position 2) of the body text is a place this editor
+    // knows; other places are left alone rather than guessed.
+    if (position != 2 || !objectName.isEmpty())
+        return;
+    TextCommands(d->view).insertAtCaret(text);
+}
+
+void DocumentEditor::findDialog() {}
+void DocumentEditor::replaceDialog() {}
+void DocumentEditor::dateTimeDialog() {}
+void DocumentEditor::pageNumberDialog() {}
+void DocumentEditor::fontDialog() {}
+void DocumentEditor::paragraphDialog() {}
+void DocumentEditor::symbolDialog() {}
+
+} // namespace yz::editor

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace yz {
+class Prompter;
+}
+
+namespace yz::editor {
+
+class EditorDocument;
+
+// Opening and writing .ewd files for the editor. Every failure leaves the
+// document exactly as it was and is told once: in the editor's own warning
+// box (captioned with the program name) or, when the caller asked for it,
+// in the error text handed back.
+class DocumentFiles {
+public:
+    DocumentFiles(EditorDocument* document, Prompter* prompter);
+
+    void setProgramName(const QString& name) { m_programName = name; }
+    QString programName() const { return m_programName; }
+
+    static QString fileFilter() { return QStringLiteral("砚舟(*.ewd)|*.ewd"); }
+
+    bool open(const QString& fileName, const QString& password, bool showOpenDialog, bool showPasswordDialog);
+    bool saveToPath(const QString& path, QString* errorOut);
+    bool writeCopy(const QString& path, QString* errorOut);
+
+    void warn(const QString& text) const;
+
+private:
+    bool write(const QString& path, QString* errorOut);
+
+    EditorDocument* m_document;
+    Prompter* m_prompter;
+    QString m_programName = QStringLiteral("砚舟");
+};
+
+} // namespace yz::editor

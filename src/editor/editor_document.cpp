@@ -1,0 +1,223 @@
+#include "editor_document.h"
+
+#include "page_geometry.h"
+
+#include <QFont>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace yz::editor {
+
+namespace {
+QString defaultSheetName(int number) {
+    return QStringLiteral("工作表%1").arg(number);
+}
+} // namespace
+
+EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
+    m_sheets.append({defaultSheetName(1), newText()});
+}
+
+EditorDocument::~EditorDocument() = default;
+
+QFont EditorDocument::defaultFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("SimSun")});
+    font.setPointSizeF(12);
+    return font;
+}
+
+QTextDocument* EditorDocument::newText() {
+    auto* text = new QTextDocument(this);
+    text->setDefaultFont(defaultFont());
+    quietly([&] { PageGeometry(m_page).applyTo(text); });
+    connect(text, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed || added)
+            changed();
+    });
+    return text;
+}
+
+void EditorDocument::changed() {
+    if (m_quiet == 0)
+        setModified(true);
+}
+
+QString EditorDocument::sheetName(int index) const {
+    return index >= 0 && index < m_sheets.size() ? m_sheets.at(index).name : QString();
+}
+
+QStringList EditorDocument::sheetNames() const {
+    QStringList names;
+    for (const Sheet& sheet : m_sheets)
+        names << sheet.name;
+    return names;
+}
+
+QTextDocument* EditorDocument::sheet(int index) const {
+    return index >= 0 && index < m_sheets.size() ? m_sheets.at(index).text : nullptr;
+}
+
+void EditorDocument::setCurrentIndex(int index) {
+    if (index < 0 || index >= m_sheets.size() || index == m_current)
+        return;
+    m_current = index;
+    Q_EMIT currentSheetChanged(index);
+}
+
+int EditorDocument::addSheet(const QString& name) {
+    const QString sheetName = name.isEmpty() ? defaultSheetName(int(m_sheets.size()) + 1) : name;
+    m_sheets.append({sheetName, newText()});
+    changed();
+    Q_EMIT sheetsChanged();
+    return int(m_sheets.size()) - 1;
+}
+
+int EditorDocument::indexOfSheet(const QString& name) const {
+    for (int i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+void EditorDocument::renameSheet(int index, const QString& name) {
+    if (index < 0 || index >= m_sheets.size() || m_sheets.at(index).name == name)
+        return;
+    m_sheets[index].name = name;
+    changed();
+    Q_EMIT sheetsChanged();
+}
+
+void EditorDocument::setPage(const EwdPage& page) {
+    if (page == m_page)
+        return;
+    const bool pictureChanged = page.backgroundPicture != m_page.backgroundPicture;
+    m_page = page;
+    if (pictureChanged)
+        m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
+    applyPage();
+    changed();
+    Q_EMIT pageChanged();
+}
+
+void EditorDocument::applyPage() {
+    const PageGeometry geometry(m_page);
+    quietly([&] {
+        for (const Sheet& sheet : m_sheets)
+            geometry.applyTo(sheet.text);
+    });
+}
+
+void EditorDocument::setHeader(const EwdHeaderFooter& header) {
+    if (header == m_header)
+        return;
+    m_header = header;
+    changed();
+    Q_EMIT pageChanged();
+}
+
+void EditorDocument::setFooter(const EwdHeaderFooter& footer) {
+    if (footer == m_footer)
+        return;
+    m_footer = footer;
+    changed();
+    Q_EMIT pageChanged();
+}
+
+void EditorDocument::setObjects(const QList<EwdObject>& objects) {
+    if (objects == m_objects)
+        return;
+    m_objects = objects;
+    changed();
+    Q_EMIT objectsChanged();
+}
+
+void EditorDocument::setRevisions(const QList<EwdRevision>& revisions) {
+    if (revisions == m_revisions)
+        return;
+    m_revisions = revisions;
+    changed();
+}
+
+void EditorDocument::setRevisionMode(bool on) {
+    if (on == m_revisionMode)
+        return;
+    m_revisionMode = on;
+    changed();
+    Q_EMIT revisionModeChanged(on);
+}
+
+void EditorDocument::setPassword(const QString& password) {
+    m_password = password;
+}
+
+void EditorDocument::setModified(bool modified) {
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+void EditorDocument::setPath(const QString& path) {
+    if (path == m_path)
+        return;
+    m_path = path;
+    Q_EMIT pathChanged(path);
+}
+
+EwdContent EditorDocument::toContent() const {
+    EwdContent content;
+    for (const Sheet& sheet : m_sheets)
+        content.sheets.append({sheet.name, sheet.text->toHtml()});
+    content.currentSheet = m_current;
+    content.page = m_page;
+    content.header = m_header;
+    content.footer = m_footer;
+    content.objects = m_objects;
+    content.revisions = m_revisions;
+    content.revisionMode = m_revisionMode;
+    return content;
+}
+
+void EditorDocument::clearSheets() {
+    for (const Sheet& sheet : m_sheets)
+        sheet.text->deleteLater();
+    m_sheets.clear();
+}
+
+void EditorDocument::load(const EwdContent& content) {
+    quietly([&] {
+        QList<Sheet> old = m_sheets;
+        m_sheets.clear();
+        m_page = content.page;
+        m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
+        for (int i = 0; i < content.sheets.size(); ++i) {
+            const EwdSheet& source = content.sheets.at(i);
+            QTextDocument* text = newText();
+            if (!source.html.isEmpty())
+                text->setHtml(source.html);
+            // setHtml brings its own root frame format; paginate again.
+            PageGeometry(m_page).applyTo(text);
+            text->setModified(false);
+            text->clearUndoRedoStacks();
+            m_sheets.append({source.name.isEmpty() ? defaultSheetName(i + 1) : source.name, text});
+        }
+        if (m_sheets.isEmpty())
+            m_sheets.append({defaultSheetName(1), newText()});
+        m_current = std::clamp(content.currentSheet, 0, int(m_sheets.size()) - 1);
+        m_header = content.header;
+        m_footer = content.footer;
+        m_objects = content.objects;
+        m_revisions = content.revisions;
+        m_revisionMode = content.revisionMode;
+        // The view still shows the old sheet until it hears of the reload.
+        for (const Sheet& sheet : old)
+            sheet.text->deleteLater();
+    });
+    Q_EMIT reloaded();
+    Q_EMIT revisionModeChanged(m_revisionMode);
+}
+
+} // namespace yz::editor

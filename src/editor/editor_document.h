@@ -1,0 +1,117 @@
+#pragma once
+
+#include "ewd_content.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTextDocument;
+
+namespace yz::editor {
+
+// The document behind the editor: its worksheets (one QTextDocument each),
+// page settings, header and footer, floating objects, revisions, the
+// password kept for the next save, the document path and the modified flag.
+// It knows no widgets; the view and the facets drive it.
+class EditorDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit EditorDocument(QObject* parent = nullptr);
+    ~EditorDocument() override;
+
+    // --- worksheets ------------------------------------------------------
+    int sheetCount() const { return int(m_sheets.size()); }
+    QString sheetName(int index) const;
+    QStringList sheetNames() const;
+    QTextDocument* sheet(int index) const;
+    int currentIndex() const { return m_current; }
+    QTextDocument* current() const { return m_sheets.at(m_current).text; }
+    void setCurrentIndex(int index);
+    int addSheet(const QString& name);
+    int indexOfSheet(const QString& name) const;
+    void renameSheet(int index, const QString& name);
+
+    // --- page ------------------------------------------------------------
+    const EwdPage& page() const { return m_page; }
+    void setPage(const EwdPage& page);
+    // The decoded background picture; null when there is none.
+    const QImage& backgroundImage() const { return m_backgroundImage; }
+    const EwdHeaderFooter& header() const { return m_header; }
+    const EwdHeaderFooter& footer() const { return m_footer; }
+    void setHeader(const EwdHeaderFooter& header);
+    void setFooter(const EwdHeaderFooter& footer);
+
+    // --- objects and revisions -------------------------------------------
+    const QList<EwdObject>& objects() const { return m_objects; }
+    void setObjects(const QList<EwdObject>& objects);
+    const QList<EwdRevision>& revisions() const { return m_revisions; }
+    void setRevisions(const QList<EwdRevision>& revisions);
+    bool revisionMode() const { return m_revisionMode; }
+    void setRevisionMode(bool on);
+
+    // --- file state --------------------------------------------------------
+    // Kept in memory only, to encrypt the file at the next save.
+    QString password() const { return m_password; }
+    void setPassword(const QString& password);
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+    QString path() const { return m_path; }
+    void setPath(const QString& path);
+
+    // Default font of new and loaded sheets.
+    static QFont defaultFont();
+
+    EwdContent toContent() const;
+    // Replaces the whole document (sheets, page, objects ...). The password,
+    // path and modified flag are the caller's to set.
+    void load(const EwdContent& content);
+
+    // Runs `change` without marking the document modified (layout and
+    // loading touch the text documents without the author editing them).
+    template <typename F> void quietly(F change) {
+        ++m_quiet;
+        change();
+        --m_quiet;
+    }
+
+Q_SIGNALS:
+    void sheetsChanged();
+    void currentSheetChanged(int index);
+    // Paper, margins, background, header or footer changed: repaint pages.
+    void pageChanged();
+    void objectsChanged();
+    void revisionModeChanged(bool on);
+    void modifiedChanged(bool modified);
+    void pathChanged(const QString& path);
+    // Everything was replaced by load().
+    void reloaded();
+
+private:
+    struct Sheet {
+        QString name;
+        QTextDocument* text;
+    };
+
+    QTextDocument* newText();
+    void applyPage();
+    void clearSheets();
+    void changed();
+
+    QList<Sheet> m_sheets;
+    int m_current = 0;
+    EwdPage m_page;
+    QImage m_backgroundImage;
+    EwdHeaderFooter m_header;
+    EwdHeaderFooter m_footer;
+    QList<EwdObject> m_objects;
+    QList<EwdRevision> m_revisions;
+    bool m_revisionMode = false;
+    QString m_password;
+    bool m_modified = false;
+    QString m_path;
+    int m_quiet = 0;
+};
+
+} // namespace yz::editor

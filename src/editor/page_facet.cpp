@@ -1,0 +1,153 @@
+#include "page_facet.h"
+
+#include "document_editor.h"
+#include "editor_document.h"
+#include "page_geometry.h"
+#include "page_renderer.h"
+#include "page_setup_dialog.h"
+#include "paper_table.h"
+#include "platform/atomic_file.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace yz::editor {
+
+namespace {
+EwdHeaderFooter withText(EwdHeaderFooter part, const QString& text, int alignment) {
+    part.present = true;
+    part.text = text;
+    part.alignment = (alignment >= 0 && alignment <= 2) ? alignment : 0;
+    return part;
+}
+} // namespace
+
+void PageFacet::setHeaderText(const QString& text, int alignment) {
+    EditorDocument& document = m_editor->document();
+    document.setHeader(withText(document.header(), text, alignment));
+}
+
+void PageFacet::setFooterText(const QString& text, int alignment) {
+    EditorDocument& document = m_editor->document();
+    document.setFooter(withText(document.footer(), text, alignment));
+}
+
+QString PageFacet::headerText() const {
+    const EwdHeaderFooter& header = m_editor->document().header();
+    return header.present ? header.text : QString();
+}
+
+QString PageFacet::footerText() const {
+    const EwdHeaderFooter& footer = m_editor->document().footer();
+    return footer.present ? footer.text : QString();
+}
+
+bool PageFacet::hasHeader() const {
+    return m_editor->document().header().present;
+}
+
+bool PageFacet::hasFooter() const {
+    return m_editor->document().footer().present;
+}
+
+void PageFacet::insertHeader() {
+    EwdHeaderFooter header = m_editor->document().header();
+    header.present = true;
+    m_editor->document().setHeader(header);
+}
+
+void PageFacet::insertFooter() {
+    EwdHeaderFooter footer = m_editor->document().footer();
+    footer.present = true;
+    m_editor->document().setFooter(footer);
+}
+
+void PageFacet::deleteHeader() {
+    if (hasHeader())
+        m_editor->document().setHeader(EwdHeaderFooter());
+}
+
+void PageFacet::deleteFooter() {
+    if (hasFooter())
+        m_editor->document().setFooter(EwdHeaderFooter());
+}
+
+void PageFacet::setBackgroundColor(quint32 colorRef) {
+    EwdPage page = m_editor->document().page();
+    page.hasBackgroundColor = true;
+    page.backgroundColorRef = colorRef & 0xFFFFFF;
+    page.backgroundPicture.clear();
+    m_editor->document().setPage(page);
+}
+
+QColor PageFacet::backgroundColor() const {
+    const EwdPage& page = m_editor->document().page();
+    if (!page.hasBackgroundColor)
+        return QColor(Qt::white);
+    const quint32 ref = page.backgroundColorRef;
+    return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
+}
+
+bool PageFacet::setBackgroundPicture(const QString& path, int mode) {
+    QByteArray bytes;
+    if (path.isEmpty() || QFileInfo(path).isDir() || !AtomicFile::read(path, &bytes) || bytes.isEmpty())
+        return false;
+    if (QImage::fromData(bytes).isNull())
+        return false;
+    EwdPage page = m_editor->document().page();
+    page.backgroundPicture = bytes;
+    page.backgroundPictureMode = (mode >= 0 && mode <= 2) ? mode : 1;
+    m_editor->document().setPage(page);
+    return true;
+}
+
+bool PageFacet::hasBackgroundPicture() const {
+    return !m_editor->document().backgroundImage().isNull();
+}
+
+void PageFacet::setPageSize(int section, int paperType) {
+    Q_UNUSED(section) // a document has one section
+    const PaperTable::Paper* paper = PaperTable::find(paperType);
+    if (!paper)
+        return;
+    EwdPage page = m_editor->document().page();
+    page.paperType = paper->type;
+    page.widthHundredthsMm = paper->widthHundredthsMm;
+    page.heightHundredthsMm = paper->heightHundredthsMm;
+    page.landscape = false;
+    m_editor->document().setPage(page);
+}
+
+QSize PageFacet::pageSizeHundredthsMm() const {
+    return PageGeometry(m_editor->document().page()).pageSizeHundredthsMm();
+}
+
+int PageFacet::pageCount() const {
+    return PageRenderer(m_editor->document()).pageCount();
+}
+
+void PageFacet::pageSetupDialog() {
+    PageSetupDialog dialog(m_editor->document().page(), m_editor);
+    if (m_editor->runDialog(dialog) == QDialog::Accepted)
+        m_editor->document().setPage(dialog.page());
+}
+
+bool PageFacet::writePageImage(const QString& fileName, int pageNumber, int scalePercent, bool mirror) {
+    if (fileName.isEmpty())
+        return false;
+    const QImage image = PageRenderer(m_editor->document()).image(pageNumber, scalePercent, mirror);
+    if (image.isNull())
+        return false;
+    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = "bmp";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format.constData()))
+        return false;
+    return AtomicFile::write(fileName, bytes);
+}
+
+} // namespace yz::editor

@@ -1,0 +1,82 @@
+#include "page_renderer.h"
+
+#include "editor_document.h"
+#include "page_geometry.h"
+#include "page_painter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <cmath>
+
+namespace yz::editor {
+
+PageRenderer::PageRenderer(const EditorDocument& document) : m_document(document) {}
+
+int PageRenderer::pageCount() const {
+    return std::max(1, m_document.current()->pageCount());
+}
+
+void PageRenderer::paint(QPainter* painter, int index) const {
+    const PageGeometry geometry(m_document.page());
+    const QRectF page = geometry.pageRect(index);
+    painter->save();
+    painter->translate(-page.topLeft());
+    painter->setClipRect(page, Qt::IntersectClip);
+    PagePainter(m_document, geometry).paintPage(painter, index, pageCount());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document.current()->documentLayout()->draw(painter, context);
+    painter->restore();
+}
+
+QImage PageRenderer::image(int pageNumber, int scalePercent, bool mirror) const {
+    if (pageNumber < 1 || pageNumber > pageCount() || scalePercent < 10 || scalePercent > 400)
+        return QImage();
+    const qreal scale = scalePercent / 100.0;
+    const QSizeF size = PageGeometry(m_document.page()).pageSize() * scale;
+    QImage image(QSize(int(std::lround(size.width())), int(std::lround(size.height()))),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mirror) {
+        painter.translate(image.width(), 0);
+        painter.scale(-1, 1);
+    }
+    painter.scale(scale, scale);
+    paint(&painter, pageNumber - 1);
+    painter.end();
+    return image;
+}
+
+bool PageRenderer::print(QPrinter* printer, int from, int to) const {
+    const PageGeometry geometry(m_document.page());
+    const QSize mm = geometry.pageSizeHundredthsMm();
+    printer->setFullPage(true);
+    printer->setPageLayout(
+        QPageLayout(QPageSize(QSizeF(mm.width() / 100.0, mm.height() / 100.0), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF()));
+    const int count = pageCount();
+    const int first = from > 0 ? std::min(from, count) : 1;
+    const int last = to > 0 ? std::clamp(to, first, count) : count;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    const qreal scale = printer->resolution() / PageGeometry::kDpi;
+    for (int number = first; number <= last; ++number) {
+        if (number > first)
+            printer->newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paint(&painter, number - 1);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+} // namespace yz::editor

@@ -1,0 +1,123 @@
+#include "page_view.h"
+
+#include "editor_document.h"
+#include "key_codes.h"
+#include "page_geometry.h"
+#include "page_painter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextDocument>
+
+namespace yz::editor {
+
+namespace {
+const QColor kDesk(0x80, 0x80, 0x80);
+}
+
+PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(parent), m_document(document) {
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setBackgroundBrush(kDesk);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    auto* scene = new QGraphicsScene(this);
+    // A handful of items; an index only costs time on every keystroke.
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    setScene(scene);
+    m_text = new QGraphicsTextItem;
+    // Without the exposed rectangle the item would draw the whole document
+    // on every repaint.
+    m_text->setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    m_text->setTextInteractionFlags(Qt::TextEditorInteraction);
+    m_text->setDefaultTextColor(Qt::black);
+    scene->addItem(m_text);
+    showCurrentSheet();
+    connect(m_document, &EditorDocument::currentSheetChanged, this, &PageView::showCurrentSheet);
+    connect(m_document, &EditorDocument::reloaded, this, &PageView::showCurrentSheet);
+    connect(m_document, &EditorDocument::pageChanged, this, [this] {
+        updateSceneRect();
+        viewport()->update();
+    });
+    m_text->setFocus();
+}
+
+void PageView::showCurrentSheet() {
+    QTextDocument* text = m_document->current();
+    if (text == m_shown)
+        return;
+    if (m_shown && m_shown->documentLayout())
+        disconnect(m_shown->documentLayout(), nullptr, this, nullptr);
+    m_shown = text;
+    m_text->setDocument(text);
+    connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &PageView::updateSceneRect);
+    QTextCursor start(text);
+    m_text->setTextCursor(start);
+    updateSceneRect();
+    viewport()->update();
+    centerOn(QPointF(PageGeometry(m_document->page()).pageSize().width() / 2, 0));
+}
+
+int PageView::pageCount() const {
+    return std::max(1, m_document->current()->pageCount());
+}
+
+void PageView::updateSceneRect() {
+    const PageGeometry geometry(m_document->page());
+    const QRectF rect(-PageGeometry::kGap, 0, geometry.deskWidth(), geometry.deskHeight(pageCount()));
+    if (rect != sceneRect())
+        setSceneRect(rect);
+}
+
+QTextCursor PageView::textCursor() const {
+    return m_text->textCursor();
+}
+
+void PageView::setTextCursor(const QTextCursor& cursor) {
+    m_text->setTextCursor(cursor);
+}
+
+void PageView::setZoom(int percent) {
+    if (percent < 10 || percent > 400 || percent == m_zoom)
+        return;
+    m_zoom = percent;
+    setTransform(QTransform::fromScale(percent / 100.0, percent / 100.0));
+}
+
+void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
+    painter->fillRect(rect, kDesk);
+    const PageGeometry geometry(m_document->page());
+    const PagePainter pages(*m_document, geometry);
+    const int count = pageCount();
+    const int first = std::min(geometry.pageAt(rect.top()), count - 1);
+    const int last = std::min(geometry.pageAt(rect.bottom()), count - 1);
+    for (int index = first; index <= last; ++index)
+        pages.paintPage(painter, index, count);
+}
+
+void PageView::mousePressEvent(QMouseEvent* event) {
+    QGraphicsView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT leftButtonDown();
+}
+
+void PageView::keyPressEvent(QKeyEvent* event) {
+    QGraphicsView::keyPressEvent(event);
+    const int code = KeyCodes::windowsKeyCode(event->key());
+    if (code != 0)
+        Q_EMIT keyPressed(code);
+}
+
+void PageView::focusInEvent(QFocusEvent* event) {
+    QGraphicsView::focusInEvent(event);
+    // Clicking on the desk must not leave the caret without a home.
+    if (!scene()->focusItem())
+        m_text->setFocus();
+}
+
+} // namespace yz::editor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QTextCursor>
+
+class QGraphicsTextItem;
+class QTextDocument;
+
+namespace yz::editor {
+
+class EditorDocument;
+
+// The page view: the current sheet laid out on pages of the paper size,
+// drawn as sheets of paper on a grey desk with their background, header and
+// footer, at 10..400 % zoom. The text itself is a QGraphicsTextItem, which
+// brings caret, selection, typing, input methods and undo; floating objects
+// are further items on the same scene, above the text.
+class PageView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit PageView(EditorDocument* document, QWidget* parent = nullptr);
+
+    QGraphicsTextItem* textItem() const { return m_text; }
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor& cursor);
+
+    void setZoom(int percent);
+    int zoom() const { return m_zoom; }
+    int pageCount() const;
+
+Q_SIGNALS:
+    void leftButtonDown();
+    // Windows virtual-key code of each key pressed in the view.
+    void keyPressed(int keyCode);
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void showCurrentSheet();
+    void updateSceneRect();
+
+    EditorDocument* m_document;
+    QGraphicsTextItem* m_text;
+    QTextDocument* m_shown = nullptr;
+    int m_zoom = 100;
+};
+
+} // namespace yz::editor

@@ -1,0 +1,18 @@
+#include "revision_facet.h"
+
+#include "document_editor.h"
+#include "editor_document.h"
+
+namespace yz::editor {
+
+bool RevisionFacet::isRevisionMode() const {
+    return m_editor->document().revisionMode();
+}
+
+void RevisionFacet::setRevisionMode(bool on) {
+    m_editor->document().setRevisionMode(on);
+}
+
+void RevisionFacet::reviewDialog() {}
+
+} // namespace yz::editor
