@@ -1,0 +1,357 @@
+#include "catalog/books_folder.h"
+#include "catalog/catalog_commands.h"
+#include "catalog/catalog_counters.h"
+#include "catalog/catalog_model.h"
+#include "catalog_outline.h"
+#include "fixture_tree.h"
+#include "platform/scripted_prompter.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yz::catalog;
+
+namespace {
+
+const QString kMoveRefused = QStringLiteral("无法移动，请检查是否超出范围！");
+
+// A books folder laid out from entries, loaded into a tree, with the
+// commands over both.
+struct Catalog {
+    QTemporaryDir tmp;
+    BooksFolder folder{tmp.filePath(QStringLiteral("书籍"))};
+    CatalogModel model;
+    yz::ScriptedPrompter prompter;
+    CatalogCounters& counters;
+    CatalogCommands commands{model, folder, prompter, counters};
+
+    explicit Catalog(CatalogCounters& sharedCounters, const QStringList& entries = {})
+        : counters(sharedCounters) {
+        QDir().mkdir(folder.root());
+        makeTree(folder.root(), entries, "正文");
+        model.load(folder.list());
+    }
+    int find(const QString& text) const {
+        for (int k = 0; k < model.itemCount(); ++k)
+            if (model.itemText(k) == text)
+                return k;
+        return -1;
+    }
+    void select(const QString& text) { model.setCurrentItem(find(text)); }
+    QStringList disk() const { return treeOf(folder.root()); }
+};
+
+} // namespace
+
+class TestCatalogCommands : public QObject {
+    Q_OBJECT
+    CatalogCounters m_counters;
+
+private Q_SLOTS:
+    void initTestCase() {
+        static QTemporaryDir dataHome;
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    }
+    void init() { m_counters = {}; }
+
+    void addBookOnEmptyTreeAndAfterABook() {
+        Catalog c(m_counters);
+        c.commands.addBook();
+        QCOMPARE(outline(c.model), QStringList({"默认小说1"}));
+        QCOMPARE(c.disk(), QStringList({"默认小说1/"}));
+        // Nothing selected in a tree that is not empty: nothing happens.
+        c.commands.addBook();
+        QCOMPARE(c.model.itemCount(), 1);
+        c.select("默认小说1");
+        c.commands.addVolume();
+        c.commands.addBook();
+        QCOMPARE(outline(c.model), QStringList({"默认小说1", " 默认卷1", "默认小说2"}));
+        QCOMPARE(c.model.currentItem(), 0); // adding never changes the selection
+        c.select("默认卷1");
+        c.commands.addBook();
+        QCOMPARE(c.model.itemCount(), 3);
+    }
+
+    void countersRunAcrossParentsAndKinds() {
+        Catalog c(m_counters, {"书1/", "书2/"});
+        c.select("书1");
+        c.commands.addVolume();
+        c.select("书2");
+        c.commands.addVolume();
+        c.select("默认卷1");
+        c.commands.addChapter();
+        c.select("默认卷2");
+        c.commands.addChapter();
+        c.commands.addChapter();
+        QCOMPARE(outline(c.model, true),
+                 QStringList({"书1+", " 默认卷1+", "  第1章", "书2+", " 默认卷2+", "  第2章", "  第3章"}));
+        QCOMPARE(c.disk(), QStringList({"书1/", "书1/默认卷1/", "书1/默认卷1/第1章.ewd", "书2/",
+                                        "书2/默认卷2/", "书2/默认卷2/第2章.ewd", "书2/默认卷2/第3章.ewd"}));
+        QCOMPARE(QFileInfo(c.folder.chapterPath("书1", "默认卷1", "第1章")).size(), 0);
+    }
+
+    void addsAtTheWrongDepthDoNothing() {
+        Catalog c(m_counters, {"书/卷/第1章.ewd"});
+        c.select("第1章");
+        c.commands.addVolume();
+        c.select("书");
+        c.commands.addChapter();
+        c.model.setCurrentItem(-1);
+        c.commands.addVolume();
+        c.commands.addChapter();
+        QCOMPARE(outline(c.model), QStringList({"书", " 卷", "  第1章"}));
+        QCOMPARE(m_counters.volume + m_counters.chapter, 0);
+    }
+
+    // The counters restart with every run and know nothing of the disk.
+    void newNamesSkipEverythingThatExists() {
+        Catalog c(m_counters,
+                  {"默认小说1/", "默认小说2", "书/默认卷1/", "书/卷/第1章.ewd", "书/卷/第2章.ewd/"});
+        // A read-only volume folder gets no item, but its name is taken.
+        QVERIFY(
+            QFile::setPermissions(c.folder.volumePath("书", "默认卷1"), QFile::ReadOwner | QFile::ExeOwner));
+        c.model.load(c.folder.list());
+        c.select("书");
+        c.commands.addBook();
+        c.commands.addVolume();
+        c.select("卷");
+        c.commands.addChapter();
+        QCOMPARE(outline(c.model),
+                 QStringList({"书", " 卷", "  第1章", "  第3章", " 默认卷2", "默认小说1", "默认小说3"}));
+        QCOMPARE(QFileInfo(c.folder.chapterPath("书", "卷", "第1章")).size(), 3 * 2); // "正文" untouched
+        QVERIFY(QFileInfo(c.folder.chapterPath("书", "卷", "第2章")).isDir());
+        // The tree counts too: a name shown but gone from disk is not given again.
+        QVERIFY(QDir(c.folder.bookPath("默认小说3")).removeRecursively());
+        m_counters.book = 2;
+        c.select("书");
+        c.commands.addBook();
+        QCOMPARE(c.model.itemText(c.model.itemCount() - 1), QStringLiteral("默认小说4"));
+    }
+
+    void addThatTheDiskRefusesAddsNothing() {
+        Catalog c(m_counters);
+        QVERIFY(QDir(c.folder.root()).removeRecursively());
+        c.commands.addBook(); // the catalog never makes the books folder itself
+        QCOMPARE(c.model.itemCount(), 0);
+        QCOMPARE(c.prompter.messageTexts().size(), 1);
+        QVERIFY(!QFileInfo::exists(c.folder.root()));
+    }
+
+    void renameMovesTheEntry_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("disk");
+        QTest::newRow("chapter") << "第1章"
+                                 << "楔子" << QStringList({"书/", "书/卷/", "书/卷/楔子.ewd"});
+        QTest::newRow("dotted chapter") << "第1章"
+                                        << "楔子.上" << QStringList({"书/", "书/卷/", "书/卷/楔子.上.ewd"});
+        QTest::newRow("volume") << "卷"
+                                << "第一卷" << QStringList({"书/", "书/第一卷/", "书/第一卷/第1章.ewd"});
+        QTest::newRow("book") << "书"
+                              << "新书" << QStringList({"新书/", "新书/卷/", "新书/卷/第1章.ewd"});
+    }
+
+    void renameMovesTheEntry() {
+        QFETCH(QString, item);
+        QFETCH(QString, name);
+        Catalog c(m_counters, {"书/卷/第1章.ewd"});
+        c.select(item);
+        QVERIFY(c.commands.rename(name));
+        QTEST(c.disk(), "disk");
+        QCOMPARE(c.model.itemText(c.model.currentItem()), name);
+        QVERIFY(c.prompter.shown().isEmpty());
+        // Every path built from the tree names what is on disk.
+        for (int k = 0; k < c.model.itemCount(); ++k)
+            QVERIFY(QFileInfo::exists(c.commands.pathOf(k)));
+    }
+
+    void renameRefusals_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "第1章"
+                               << ""
+                               << "名称不能为空！";
+        QTest::newRow("dot") << "卷"
+                             << "."
+                             << "名称不能是“.”或“..”！";
+        QTest::newRow("dotdot") << "书"
+                                << ".."
+                                << "名称不能是“.”或“..”！";
+        QTest::newRow("climbs out") << "第1章"
+                                    << "../../外面"
+                                    << "名称不能包含“/”或“\\”！";
+        QTest::newRow("backslash") << "卷"
+                                   << "a\\b"
+                                   << "名称不能包含“/”或“\\”！";
+        QTest::newRow("control") << "第1章"
+                                 << "第\t章"
+                                 << "名称不能包含控制字符！";
+        QTest::newRow("300 bytes") << "书" << QString(100, QChar(0x4E66)) << "名称太长！";
+        QTest::newRow("sibling chapter") << "第1章"
+                                         << "第2章"
+                                         << "“第2章”已经存在，请换一个名称！";
+        QTest::newRow("hidden volume") << "卷"
+                                       << ".藏"
+                                       << "“.藏”已经存在，请换一个名称！";
+        QTest::newRow("other file") << "第1章"
+                                    << "笔记"
+                                    << "“笔记”已经存在，请换一个名称！";
+    }
+
+    void renameRefusals() {
+        QFETCH(QString, item);
+        QFETCH(QString, name);
+        const QStringList entries{"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/笔记.ewd/", "书/.藏/"};
+        Catalog c(m_counters, entries);
+        const QStringList disk = c.disk();
+        const QStringList tree = outline(c.model);
+        c.select(item);
+        QVERIFY(!c.commands.rename(name));
+        QTEST(c.prompter.messageTexts().value(0), "message");
+        QCOMPARE(c.disk(), disk);
+        QCOMPARE(outline(c.model), tree);
+        QCOMPARE(c.model.itemText(c.model.currentItem()), item);
+    }
+
+    void renameOfAnEntryGoneFromDiskIsRefused() {
+        Catalog c(m_counters, {"书/卷/第1章.ewd"});
+        QVERIFY(QFile::remove(c.folder.chapterPath("书", "卷", "第1章")));
+        c.select("第1章");
+        QVERIFY(!c.commands.rename(QStringLiteral("楔子")));
+        QCOMPARE(c.prompter.messageTexts().size(), 1);
+        QCOMPARE(outline(c.model), QStringList({"书", " 卷", "  第1章"}));
+    }
+
+    void removeTakesTheEntryAndItsBranch() {
+        Catalog c(m_counters,
+                  {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/大纲.doc", "书/说明.txt", "书2/"});
+        c.select("第2章");
+        c.commands.remove();
+        QCOMPARE(c.disk(),
+                 QStringList({"书/", "书/卷/", "书/卷/大纲.doc", "书/卷/第1章.ewd", "书/说明.txt", "书2/"}));
+        QCOMPARE(c.model.currentItem(), -1);
+        c.commands.remove(); // nothing selected: nothing happens
+        c.select("书");
+        c.commands.remove();
+        QCOMPARE(c.disk(), QStringList({"书2/"}));
+        QCOMPARE(outline(c.model), QStringList({"书2"}));
+        QVERIFY(c.prompter.shown().isEmpty());
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files");
+        QVERIFY(treeOf(trash).contains(QStringLiteral("书/说明.txt")));
+    }
+
+    // The moves the reordering defines: neighbours in the listing exchange
+    // names, refused moves keep the tree and select t.
+    void movesOfNeighbours_data() {
+        QTest::addColumn<QString>("selected"); // empty: nothing
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QString>("selectedAfter"); // empty: nothing
+        QTest::addColumn<bool>("refused");
+        const QStringList unchanged{"书1", " 卷", "  第1章", "  第2章", "  第3章", "书2"};
+        QTest::newRow("chapter up") << "第3章" << -1
+                                    << QStringList({"书1", " 卷", "  第1章", "  第3章", "  第2章", "书2"})
+                                    << "第3章" << false;
+        QTest::newRow("chapter down")
+            << "第1章" << +1 << QStringList({"书1", " 卷", "  第2章", "  第1章", "  第3章", "书2"}) << "第1章"
+            << false;
+        QTest::newRow("first book up") << "书1" << -1 << unchanged << "" << true;
+        QTest::newRow("first book down") << "书1" << +1 << unchanged << "卷" << true;
+        QTest::newRow("second item up") << "卷" << -1 << unchanged << "书1" << true;
+        QTest::newRow("last item down") << "书2" << +1 << unchanged << "" << true;
+        QTest::newRow("nothing selected down") << "" << +1 << unchanged << "书1" << true;
+    }
+
+    void movesOfNeighbours() {
+        QFETCH(QString, selected);
+        QFETCH(int, step);
+        QFETCH(QString, selectedAfter);
+        QFETCH(bool, refused);
+        Catalog c(m_counters, {"书1/卷/第1章.ewd", "书1/卷/第2章.ewd", "书1/卷/第3章.ewd", "书2/"});
+        const QStringList disk = c.disk();
+        c.select(selected);
+        c.commands.move(step);
+        QTEST(outline(c.model), "tree");
+        QCOMPARE(c.model.itemText(c.model.currentItem()), selectedAfter);
+        QCOMPARE(c.prompter.messageTexts(), refused ? QStringList{kMoveRefused} : QStringList());
+        if (refused) {
+            QCOMPARE(c.prompter.shown().at(0).message.caption, QStringLiteral("警告"));
+            QCOMPARE(c.prompter.shown().at(0).message.icon, yz::MessageIcon::Warning);
+        }
+        QCOMPARE(c.disk(), disk);
+        // Loading again shows the file system's order.
+        c.model.load(c.folder.list());
+        QCOMPARE(outline(c.model), QStringList({"书1", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+    }
+
+    void moveKeepsBoldAndExpandedWhereTheyWere() {
+        Catalog c(m_counters);
+        c.model.rebuild({{"书1", -1, 0, true, false},
+                         {"卷", 0, 1, true, false},
+                         {"第1章", 1, 2, false, true},
+                         {"第2章", 1, 2, false, false},
+                         {"书2", -1, 0, false, false}});
+        c.select("第2章");
+        c.commands.move(-1);
+        QCOMPARE(outline(c.model, true), QStringList({"书1+", " 卷+", "  第2章*", "  第1章", "书2"}));
+    }
+
+    // Every other move takes whole branches along, so each item keeps its
+    // children and the tree keeps naming what is on disk.
+    void branchMoves_data() {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::addColumn<bool>("refused");
+        const QStringList unchanged{"书1",     " 卷一", "  第1章", "  第2章", " 卷二",
+                                    "  第3章", "书2",   " 卷三",   "书3"};
+        QTest::newRow("volume up past the chapters above")
+            << "卷二" << -1
+            << QStringList({"书1", " 卷二", "  第3章", " 卷一", "  第1章", "  第2章", "书2", " 卷三", "书3"})
+            << "卷二" << false;
+        QTest::newRow("volume down over a volume with chapters")
+            << "卷一" << +1
+            << QStringList({"书1", " 卷二", "  第3章", " 卷一", "  第1章", "  第2章", "书2", " 卷三", "书3"})
+            << "卷一" << false;
+        QTest::newRow("book up past its neighbour")
+            << "书3" << -1
+            << QStringList({"书1", " 卷一", "  第1章", "  第2章", " 卷二", "  第3章", "书3", "书2", " 卷三"})
+            << "书3" << false;
+        QTest::newRow("book up over the first book")
+            << "书2" << -1
+            << QStringList({"书2", " 卷三", "书1", " 卷一", "  第1章", "  第2章", " 卷二", "  第3章", "书3"})
+            << "书2" << false;
+        QTest::newRow("book down over an empty book")
+            << "书2" << +1
+            << QStringList({"书1", " 卷一", "  第1章", "  第2章", " 卷二", "  第3章", "书3", "书2", " 卷三"})
+            << "书2" << false;
+        QTest::newRow("first chapter up onto its volume") << "第3章" << -1 << unchanged << "第3章" << true;
+        QTest::newRow("last chapter of a volume down") << "第2章" << +1 << unchanged << "第2章" << true;
+        QTest::newRow("last volume of a book down") << "卷三" << +1 << unchanged << "卷三" << true;
+    }
+
+    void branchMoves() {
+        QFETCH(QString, selected);
+        QFETCH(int, step);
+        QFETCH(QString, selectedAfter);
+        QFETCH(bool, refused);
+        Catalog c(m_counters,
+                  {"书1/卷一/第1章.ewd", "书1/卷一/第2章.ewd", "书1/卷二/第3章.ewd", "书2/卷三/", "书3/"});
+        const QStringList disk = c.disk();
+        c.model.expand(c.find("卷一"));
+        c.select(selected);
+        c.commands.move(step);
+        QTEST(outline(c.model), "tree");
+        QCOMPARE(c.model.itemText(c.model.currentItem()), selectedAfter);
+        QCOMPARE(c.prompter.messageTexts(), refused ? QStringList{kMoveRefused} : QStringList());
+        QCOMPARE(c.disk(), disk);
+        QVERIFY(c.model.isExpanded(c.find("卷一"))); // travels with its branch
+        for (int k = 0; k < c.model.itemCount(); ++k)
+            QVERIFY2(QFileInfo::exists(c.commands.pathOf(k)), qPrintable(c.commands.pathOf(k)));
+    }
+};
+
+QTEST_MAIN(TestCatalogCommands)
+#include "test_catalog_commands.moc"
