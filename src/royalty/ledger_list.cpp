@@ -1,0 +1,79 @@
+#include "ledger_list.h"
+
+#include "ledger_columns.h"
+
+#include <QHeaderView>
+
+namespace yz::royalty {
+
+LedgerList::LedgerList(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QStringLiteral("超级列表框1"));
+    setColumnCount(LedgerColumns::Count);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    QTreeWidgetItem* titles = headerItem();
+    for (int c = 0; c < LedgerColumns::Count; ++c) {
+        titles->setText(c, LedgerColumns::title(c));
+        titles->setTextAlignment(c, LedgerColumns::alignment(c));
+        setColumnWidth(c, LedgerColumns::width(c));
+    }
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &LedgerList::rightClicked);
+    connect(header(), &QWidget::customContextMenuRequested, this, &LedgerList::rightClicked);
+}
+
+int LedgerList::rowCount() const {
+    return topLevelItemCount();
+}
+
+QString LedgerList::cell(int row, int column) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || column < 0 || column >= LedgerColumns::Count)
+        return {};
+    return item->text(column);
+}
+
+void LedgerList::setCell(int row, int column, const QString& text) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || column < 0 || column >= LedgerColumns::Count)
+        return;
+    item->setText(column, text);
+}
+
+int LedgerList::selectedRow() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.constFirst());
+}
+
+int LedgerList::appendRow() {
+    auto* item = new QTreeWidgetItem;
+    for (int c = 0; c < LedgerColumns::Count; ++c)
+        item->setTextAlignment(c, LedgerColumns::alignment(c));
+    addTopLevelItem(item);
+    return topLevelItemCount() - 1;
+}
+
+void LedgerList::removeRow(int row) {
+    delete takeTopLevelItem(row);
+}
+
+void LedgerList::removeAllRows() {
+    clear();
+}
+
+void LedgerList::selectRow(int row) {
+    clearSelection();
+    if (QTreeWidgetItem* item = topLevelItem(row)) {
+        setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+} // namespace yz::royalty
