@@ -28,7 +28,9 @@ public:
         QString message; // Chinese text for the user when status is not Ok
     };
 
-    // An empty password writes an unprotected file.
+    // An empty password writes an unprotected file. A written document is
+    // never empty, so an empty result means the write failed (too large to
+    // read back, out of memory) and must not be saved as the document.
     static QByteArray write(const EwdContent& content, const QString& password = QString());
     static ReadResult read(const QByteArray& bytes, const QString& password = QString());
     static bool isProtected(const QByteArray& bytes);

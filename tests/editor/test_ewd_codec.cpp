@@ -1,0 +1,481 @@
+#include "editor/ewd_cipher.h"
+#include "editor/ewd_codec.h"
+#include "editor/ewd_zip_writer.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimeZone>
+#include <QtEndian>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sodium.h>
+#include <zip.h>
+
+using namespace yz::editor;
+using Status = EwdCodec::Status;
+
+Q_DECLARE_METATYPE(yz::editor::EwdContent)
+
+namespace {
+
+using Entries = QMap<QString, QByteArray>;
+
+EwdContent everyField() {
+    EwdContent c;
+    c.sheets = {{QStringLiteral("第一章 风起"),
+                 QStringLiteral("<html><body><p>天地玄黄，<b>宇宙洪荒</b>。𠀀😀</p></body></html>")},
+                {QStringLiteral("人物表"), QStringLiteral("<p>林远 —— 主角</p>")},
+                {QString(), QString()}};
+    c.currentSheet = 1;
+    EwdPage& p = c.page;
+    p.paperType = 8;
+    p.widthHundredthsMm = 29700;
+    p.heightHundredthsMm = 42000;
+    p.landscape = true;
+    p.marginLeftHundredthsMm = 1000;
+    p.marginTopHundredthsMm = 1500;
+    p.marginRightHundredthsMm = 2000;
+    p.marginBottomHundredthsMm = 3000;
+    p.hasBackgroundColor = true;
+    p.backgroundColorRef = 0xFFC0FFEE;
+    p.backgroundPicture = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    p.backgroundPictureMode = 2;
+    c.header = {true, QStringLiteral("第{页码}页 · 砚舟"), 1};
+    c.footer = {false, QStringLiteral("页脚"), 2};
+
+    EwdObject frame;
+    frame.kind = 26;
+    frame.sheet = 2;
+    frame.page = 3;
+    frame.geometry = QRectF(12.5, -30.25, 400.125, 0.1);
+    frame.z = -4;
+    frame.group = 7;
+    QVariantMap nested{{QStringLiteral("内层"), QVariantList{1, QStringLiteral("二"), QByteArray("\0\1", 2)}},
+                       {QStringLiteral("empty"), QVariantMap()}};
+    frame.properties = {
+        {QStringLiteral("文字"), QStringLiteral("印章文字")},
+        {QStringLiteral("angle"), 45.5},
+        {QStringLiteral("tenth"), 0.1},
+        {QStringLiteral("tiny"), std::numeric_limits<double>::denorm_min()},
+        {QStringLiteral("huge"), std::numeric_limits<double>::max()},
+        {QStringLiteral("inf"), -std::numeric_limits<double>::infinity()},
+        {QStringLiteral("float"), 1.1f},
+        {QStringLiteral("int"), -123},
+        {QStringLiteral("uint"), 4000000000u},
+        {QStringLiteral("int64"), std::numeric_limits<qlonglong>::min()},
+        {QStringLiteral("uint64"), std::numeric_limits<qulonglong>::max()},
+        {QStringLiteral("bold"), true},
+        {QStringLiteral("picture"), QByteArray(300, '\0') + QByteArray("JFIF")},
+        {QStringLiteral("noBytes"), QByteArray()},
+        {QStringLiteral("nothing"), QVariant()},
+        {QStringLiteral("nested"), nested},
+        {QStringLiteral("lines"), QStringList{QStringLiteral("甲"), QString()}},
+        {QStringLiteral("utc"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC)},
+        {QStringLiteral("date"), QDate(1, 1, 1)},
+        {QStringLiteral("noDate"), QDate()},
+        {QStringLiteral("time"), QTime(8, 30, 0, 5)},
+        {QStringLiteral("noTime"), QTime()},
+        {QStringLiteral("rgb"), QColor(10, 20, 30, 40)},
+        {QStringLiteral("hsv"), QColor::fromHsvF(0.3f, 0.5f, 0.7f)},
+        {QStringLiteral("noColor"), QColor()},
+        {QStringLiteral("pointF"), QPointF(1.5, -2.25)},
+        {QStringLiteral("point"), QPoint(3, 4)},
+        {QStringLiteral("sizeF"), QSizeF(5.5, 6)},
+        {QStringLiteral("size"), QSize(7, 8)},
+        {QStringLiteral("rectF"), QRectF(0.5, 1, 2, 3)},
+        {QStringLiteral("rect"), QRect(1, 2, 3, 4)},
+    };
+    EwdObject bare;
+    c.objects = {frame, bare};
+
+    const QDateTime local(QDate(2026, 12, 13), QTime(13, 5, 7, 123), Qt::LocalTime);
+    c.revisions = {
+        {EwdRevision::Kind::Insertion, 0, 5, QStringLiteral("新增的句子。"), QStringLiteral("作者甲"), local},
+        {EwdRevision::Kind::Deletion, 1, 0, QStringLiteral("删去"), QString(),
+         QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 8 * 3600)},
+        {EwdRevision::Kind::Deletion, 2, 99, QString(), QStringLiteral("乙"),
+         QDateTime(QDate(2021, 7, 1), QTime(12, 0), QTimeZone("Asia/Shanghai"))},
+        {EwdRevision::Kind::Insertion, 0, 0, QStringLiteral("无时间"), QStringLiteral("丙"), QDateTime()},
+    };
+    c.revisionMode = true;
+    return c;
+}
+
+// A sheet of random Chinese characters: it hardly compresses, so its
+// container spans several encryption chunks.
+EwdContent incompressible(int characters) {
+    std::mt19937 rng(42);
+    QString text;
+    text.reserve(characters);
+    for (int i = 0; i < characters; ++i)
+        text.append(QChar(char16_t(0x4E00 + rng() % 20000)));
+    EwdContent c;
+    c.sheets = {{QStringLiteral("长章"), text}};
+    return c;
+}
+
+Entries unzip(const QByteArray& container) {
+    Entries entries;
+    zip_source_t* source =
+        zip_source_buffer_create(container.constData(), zip_uint64_t(container.size()), 0, nullptr);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+    if (!archive) {
+        zip_source_free(source);
+        return entries;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &st);
+        zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        QByteArray bytes(qsizetype(st.size), '\0');
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        entries.insert(QString::fromUtf8(st.name), bytes);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+QByteArray rezip(const Entries& entries) {
+    EwdZipWriter zip;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        zip.add(it.key(), it.value());
+    return zip.finish();
+}
+
+Entries sampleEntries() {
+    return unzip(EwdCodec::write(everyField()));
+}
+
+QByteArray without(const QString& entry) {
+    Entries e = sampleEntries();
+    e.remove(entry);
+    return rezip(e);
+}
+
+QByteArray replaced(const QString& entry, const QByteArray& bytes) {
+    Entries e = sampleEntries();
+    e.insert(entry, bytes);
+    return rezip(e);
+}
+
+QByteArray withManifest(const std::function<void(QJsonObject&)>& change) {
+    Entries e = sampleEntries();
+    QJsonObject m = QJsonDocument::fromJson(e.value(QStringLiteral("manifest.json"))).object();
+    change(m);
+    e.insert(QStringLiteral("manifest.json"), QJsonDocument(m).toJson());
+    return rezip(e);
+}
+
+QByteArray withObjectProperty(const QJsonValue& typedValue) {
+    Entries e = sampleEntries();
+    QJsonArray objects = QJsonDocument::fromJson(e.value(QStringLiteral("objects.json"))).array();
+    QJsonObject first = objects.at(0).toObject();
+    QJsonObject props = first.value(QStringLiteral("properties")).toObject();
+    props.insert(QStringLiteral("文字"), typedValue);
+    first.insert(QStringLiteral("properties"), props);
+    objects.replace(0, first);
+    e.insert(QStringLiteral("objects.json"), QJsonDocument(objects).toJson());
+    return rezip(e);
+}
+
+// Rewrites the uncompressed size of one entry in both its local header and
+// its central directory record, as a hostile file would.
+QByteArray withDeclaredSize(const QString& entry, quint32 size) {
+    QByteArray zip = rezip(sampleEntries());
+    const QByteArray name = entry.toUtf8();
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const quint16 nameLength = qFromLittleEndian<quint16>(zip.constData() + at + 28);
+        if (zip.mid(at + 46, nameLength) != name)
+            continue;
+        qToLittleEndian<quint32>(size, zip.data() + at + 24);
+        const quint32 local = qFromLittleEndian<quint32>(zip.constData() + at + 42);
+        qToLittleEndian<quint32>(size, zip.data() + local + 22);
+    }
+    return zip;
+}
+
+QByteArray randomBytes(int size, quint32 seed) {
+    std::mt19937 rng(seed);
+    QByteArray b(size, '\0');
+    for (char& c : b)
+        c = char(rng() & 0xFF);
+    return b;
+}
+
+EwdCipher::Cost cheapCost() {
+    return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
+}
+
+QString expectedMessage(Status status) {
+    switch (status) {
+    case Status::Ok:
+        return QString();
+    case Status::NeedsPassword:
+        return QStringLiteral("该文档需要密码。");
+    case Status::WrongPassword:
+        return QStringLiteral("密码错误，无法打开该文档。");
+    case Status::TooNew:
+        return QStringLiteral("该文档由更新版本的砚舟创建，无法打开。");
+    case Status::Damaged:
+        break;
+    }
+    return QStringLiteral("文件已损坏或不是砚舟文档。");
+}
+
+const QString password = QStringLiteral("月下独酌 pass");
+
+// Where the protected file's header keeps its fields (see ewd_cipher.h).
+constexpr int headerVersionAt = 8;
+constexpr int memLimitAt = 22;
+constexpr int headerSize = 70;
+constexpr int tagSize = 17;
+constexpr int chunkSize = 64 * 1024;
+
+} // namespace
+
+class TestEwdCodec : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTripKeepsEveryField_data() {
+        QTest::addColumn<EwdContent>("content");
+        QTest::newRow("every field") << everyField();
+        QTest::newRow("defaults") << EwdContent();
+        EwdContent noSheets = everyField();
+        noSheets.sheets.clear();
+        noSheets.currentSheet = 0;
+        QTest::newRow("no sheets") << noSheets;
+    }
+
+    void roundTripKeepsEveryField() {
+        QFETCH(EwdContent, content);
+        const QByteArray bytes = EwdCodec::write(content);
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(!EwdCodec::isProtected(bytes));
+        const EwdCodec::ReadResult r = EwdCodec::read(bytes);
+        QCOMPARE(r.status, Status::Ok);
+        QVERIFY(r.message.isEmpty());
+        QVERIFY(!r.wasProtected);
+        QCOMPARE(r.content.sheets, content.sheets);
+        QCOMPARE(r.content.page, content.page);
+        QCOMPARE(r.content.objects.size(), content.objects.size());
+        for (qsizetype i = 0; i < content.objects.size(); ++i)
+            QCOMPARE(r.content.objects[i].properties, content.objects[i].properties);
+        QCOMPARE(r.content.revisions, content.revisions);
+        QVERIFY(r.content == content);
+        // Same content, same bytes: saving an unchanged chapter is stable.
+        QCOMPARE(EwdCodec::write(r.content), bytes);
+    }
+
+    void revisionTimesKeepTheirKindOfTime() {
+        const EwdCodec::ReadResult r = EwdCodec::read(EwdCodec::write(everyField()));
+        QCOMPARE(r.content.revisions[0].time.timeSpec(), Qt::LocalTime);
+        QCOMPARE(r.content.revisions[1].time.offsetFromUtc(), 8 * 3600);
+        QCOMPARE(r.content.revisions[2].time.timeZone().id(), QByteArray("Asia/Shanghai"));
+        QVERIFY(!r.content.revisions[3].time.isValid());
+    }
+
+    void zeroBytesAreOneEmptySheet() {
+        const EwdCodec::ReadResult r = EwdCodec::read(QByteArray(), password);
+        QCOMPARE(r.status, Status::Ok);
+        QVERIFY(!r.wasProtected);
+        QCOMPARE(r.content.sheets, (QList<EwdSheet>{{QStringLiteral("Sheet1"), QString()}}));
+        QCOMPARE(r.content.currentSheet, 0);
+        QCOMPARE(r.content.page, EwdPage());
+        QVERIFY(r.content.objects.isEmpty() && r.content.revisions.isEmpty());
+    }
+
+    void protectedRoundTrip() {
+        const EwdContent content = everyField();
+        const QByteArray bytes = EwdCodec::write(content, password);
+        QVERIFY(EwdCodec::isProtected(bytes));
+        // Nothing of the text, the container or the password shows through.
+        QVERIFY(!bytes.contains(password.toUtf8()));
+        QVERIFY(!bytes.contains("PK\x03\x04"));
+        QVERIFY(!bytes.contains(QStringLiteral("印章文字").toUtf8()));
+        QVERIFY(!bytes.contains("manifest"));
+
+        const EwdCodec::ReadResult ok = EwdCodec::read(bytes, password);
+        QCOMPARE(ok.status, Status::Ok);
+        QVERIFY(ok.wasProtected);
+        QVERIFY(ok.content == content);
+
+        const EwdCodec::ReadResult wrong = EwdCodec::read(bytes, QStringLiteral("月下独酌 pasS"));
+        QCOMPARE(wrong.status, Status::WrongPassword);
+        QCOMPARE(wrong.message, expectedMessage(Status::WrongPassword));
+        QVERIFY(wrong.wasProtected);
+        QVERIFY(wrong.content.sheets.isEmpty());
+
+        const EwdCodec::ReadResult none = EwdCodec::read(bytes);
+        QCOMPARE(none.status, Status::NeedsPassword);
+        QCOMPARE(none.message, expectedMessage(Status::NeedsPassword));
+        QVERIFY(none.wasProtected);
+
+        // A fresh salt each time: equal documents do not look equal.
+        QVERIFY(EwdCodec::write(content, password) != bytes);
+        // A password given for an unprotected file is simply not needed.
+        const EwdCodec::ReadResult plain = EwdCodec::read(EwdCodec::write(content), password);
+        QCOMPARE(plain.status, Status::Ok);
+        QVERIFY(!plain.wasProtected);
+    }
+
+    void damagedInputsAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<Status>("status");
+
+        const QByteArray plain = EwdCodec::write(everyField());
+        for (const qsizetype cut : {qsizetype(1), qsizetype(4), qsizetype(30), plain.size() / 2,
+                                    plain.size() - 22, plain.size() - 1})
+            QTest::addRow("truncated to %lld", qlonglong(cut))
+                << plain.left(cut) << QString() << Status::Damaged;
+        QTest::newRow("random bytes") << randomBytes(4096, 1) << QString() << Status::Damaged;
+        QTest::newRow("zip magic then noise")
+            << QByteArray("PK\x03\x04") + randomBytes(600, 2) << QString() << Status::Damaged;
+        QTest::newRow("plain text") << QStringLiteral("第一章\r\n正文").toUtf8() << QString()
+                                    << Status::Damaged;
+        QTest::newRow("zip of other files")
+            << rezip({{QStringLiteral("readme.txt"), "hello"}}) << QString() << Status::Damaged;
+        QTest::newRow("no manifest") << without(QStringLiteral("manifest.json")) << QString()
+                                     << Status::Damaged;
+        QTest::newRow("no objects") << without(QStringLiteral("objects.json")) << QString()
+                                    << Status::Damaged;
+        QTest::newRow("no revisions")
+            << without(QStringLiteral("revisions.json")) << QString() << Status::Damaged;
+        QTest::newRow("no sheet part")
+            << without(QStringLiteral("sheets/1.html")) << QString() << Status::Damaged;
+        QTest::newRow("no picture") << without(QStringLiteral("media/0.bin")) << QString() << Status::Damaged;
+        QTest::newRow("manifest not json")
+            << replaced(QStringLiteral("manifest.json"), "{\"format\":") << QString() << Status::Damaged;
+        QTest::newRow("manifest an array")
+            << replaced(QStringLiteral("manifest.json"), "[1,2]") << QString() << Status::Damaged;
+        QTest::newRow("version 99") << withManifest([](QJsonObject& m) {
+            m.insert(QStringLiteral("version"), 99);
+            m.remove(QStringLiteral("sheets")); // a newer layout may lack what we expect
+        }) << QString() << Status::TooNew;
+        QTest::newRow("version 0") << withManifest([](QJsonObject& m) {
+            m.insert(QStringLiteral("version"), 0);
+        }) << QString() << Status::Damaged;
+        QTest::newRow("version text")
+            << withManifest([](QJsonObject& m) { m.insert(QStringLiteral("version"), QStringLiteral("1")); })
+            << QString() << Status::Damaged;
+        QTest::newRow("other format") << withManifest([](QJsonObject& m) {
+            m.insert(QStringLiteral("format"), QStringLiteral("other"));
+        }) << QString() << Status::Damaged;
+        QTest::newRow("sheet part outside sheets") << withManifest([](QJsonObject& m) {
+            m.insert(QStringLiteral("sheets"),
+                     QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("x")},
+                                            {QStringLiteral("part"), QStringLiteral("manifest.json")}}});
+        }) << QString() << Status::Damaged;
+        QTest::newRow("field of wrong type")
+            << withManifest([](QJsonObject& m) { m.insert(QStringLiteral("revisionMode"), 1); }) << QString()
+            << Status::Damaged;
+        QTest::newRow("int out of range")
+            << withManifest([](QJsonObject& m) { m.insert(QStringLiteral("currentSheet"), 2147483648.0); })
+            << QString() << Status::Damaged;
+        QTest::newRow("unknown property type")
+            << withObjectProperty(QJsonObject{{QStringLiteral("type"), QStringLiteral("qimage")}})
+            << QString() << Status::Damaged;
+        QTest::newRow("bytes from the manifest")
+            << withObjectProperty(QJsonObject{{QStringLiteral("type"), QStringLiteral("bytes")},
+                                              {QStringLiteral("entry"), QStringLiteral("manifest.json")}})
+            << QString() << Status::Damaged;
+        QTest::newRow("huge declared size")
+            << withDeclaredSize(QStringLiteral("sheets/0.html"), 0x7FFFFFF0u) << QString() << Status::Damaged;
+        QTest::newRow("size a little larger")
+            << withDeclaredSize(QStringLiteral("objects.json"), 5000) << QString() << Status::Damaged;
+        QTest::newRow("size a little smaller")
+            << withDeclaredSize(QStringLiteral("objects.json"), 10) << QString() << Status::Damaged;
+
+        // Protected files; the cheapest KDF cost keeps these rows fast.
+        const QByteArray container = EwdCodec::write(incompressible(60000));
+        QVERIFY(container.size() > 2 * chunkSize);
+        const QByteArray locked = EwdCipher::encrypt(container, password, cheapCost());
+        QByteArray flipped = locked;
+        flipped[locked.size() / 2] = char(flipped[locked.size() / 2] ^ 0x10);
+        QByteArray newer = locked;
+        newer[headerVersionAt] = 2;
+        QByteArray greedy = locked;
+        qToLittleEndian<quint64>(quint64(4) << 30, greedy.data() + memLimitAt);
+        const qsizetype oneChunk = headerSize + tagSize + chunkSize + tagSize;
+        QTest::newRow("locked, flipped byte") << flipped << password << Status::Damaged;
+        QTest::newRow("locked, cut at chunk end") << locked.left(oneChunk) << password << Status::Damaged;
+        QTest::newRow("locked, last byte cut") << locked.chopped(1) << password << Status::Damaged;
+        QTest::newRow("locked, bytes appended")
+            << locked + QByteArray(17, 'x') << password << Status::Damaged;
+        QTest::newRow("locked, header only") << locked.left(headerSize) << password << Status::Damaged;
+        QTest::newRow("locked, magic only") << locked.left(8) << QString() << Status::Damaged;
+        QTest::newRow("locked, newer header") << newer << password << Status::TooNew;
+        QTest::newRow("locked, 4 GiB KDF memory") << greedy << password << Status::Damaged;
+        QTest::newRow("locked, wrong password") << locked << QStringLiteral("x") << Status::WrongPassword;
+        QTest::newRow("locked, no password") << locked << QString() << Status::NeedsPassword;
+        QTest::newRow("locked, empty container")
+            << EwdCipher::encrypt(QByteArray(), password, cheapCost()) << password << Status::Damaged;
+        QTest::newRow("locked, random container")
+            << EwdCipher::encrypt(randomBytes(100, 3), password, cheapCost()) << password << Status::Damaged;
+    }
+
+    void damagedInputsAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, password);
+        QFETCH(Status, status);
+        const EwdCodec::ReadResult r = EwdCodec::read(bytes, password);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.message, expectedMessage(status));
+        QCOMPARE(r.wasProtected, EwdCodec::isProtected(bytes));
+        QCOMPARE(r.content, EwdContent());
+    }
+
+    void lockedMultiChunkRoundTrip() {
+        const EwdContent content = incompressible(60000);
+        const QByteArray locked = EwdCipher::encrypt(EwdCodec::write(content), password, cheapCost());
+        const EwdCodec::ReadResult r = EwdCodec::read(locked, password);
+        QCOMPARE(r.status, Status::Ok);
+        QVERIFY(r.content == content);
+    }
+
+    void isProtected_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("plain") << EwdCodec::write(EwdContent()) << false;
+        QTest::newRow("locked") << EwdCipher::encrypt("x", password, cheapCost()) << true;
+        QTest::newRow("magic cut short") << QByteArray("YZEWDEN") << false;
+        QTest::newRow("random") << randomBytes(64, 4) << false;
+    }
+
+    void isProtected() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, expected);
+        QCOMPARE(EwdCodec::isProtected(bytes), expected);
+    }
+
+    // Not a timed assertion: the figure is printed for whoever watches it.
+    void millionCharacterSheet() {
+        EwdContent content;
+        QString text;
+        text.reserve(1000000);
+        while (text.size() < 1000000)
+            text += QStringLiteral("<p>他抬头望向远方的群山，心中默念着师父留下的那句话。</p>");
+        text.truncate(1000000);
+        content.sheets = {{QStringLiteral("长章"), text}};
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray bytes = EwdCodec::write(content);
+        const qint64 written = timer.restart();
+        const EwdCodec::ReadResult r = EwdCodec::read(bytes);
+        const qint64 read = timer.elapsed();
+        QCOMPARE(r.status, Status::Ok);
+        QVERIFY(r.content == content);
+        qInfo("1,000,000 characters: write %lld ms, read %lld ms, %lld bytes", written, read,
+              qlonglong(bytes.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEwdCodec)
+#include "test_ewd_codec.moc"
