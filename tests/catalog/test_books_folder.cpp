@@ -158,6 +158,19 @@ private Q_SLOTS:
         // An entry that is gone already counts as removed.
         QVERIFY(folder.remove(folder.bookPath("书"), &error));
     }
+
+    void removeWithoutATrashDeletes() {
+        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd", "不是文件夹"}));
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        // No trash can be made beneath a file.
+        qputenv("XDG_DATA_HOME", (books() + QStringLiteral("/不是文件夹/share")).toUtf8());
+        const BooksFolder folder(books());
+        QString error;
+        const bool removed = folder.remove(folder.bookPath("书"), &error);
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(removed);
+        QVERIFY(!QFileInfo::exists(folder.bookPath("书")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBooksFolder)

@@ -1,0 +1,302 @@
+#include "catalog/catalog_controller.h"
+#include "catalog/catalog_model.h"
+#include "catalog/catalog_pictures.h"
+#include "catalog/catalog_window.h"
+#include "catalog/edge_button_window.h"
+#include "catalog/placement.h"
+#include "catalog_outline.h"
+#include "fixture_tree.h"
+#include "platform/data_dir.h"
+#include "platform/scripted_prompter.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace yz::catalog;
+
+namespace {
+
+// The program's side of the catalog: a main window, a data folder with a
+// few chapters, a scripted prompter, and the controller made at start-up.
+struct Program {
+    QTemporaryDir tmp;
+    yz::DataDir dataDir{tmp.path()};
+    yz::ScriptedPrompter prompter;
+    QWidget mainWindow;
+    int editorWidth = 621;
+    std::unique_ptr<CatalogController> catalog;
+    QStringList events; // aboutToActivate / activated / renamed, in order
+
+    Program() {
+        makeTree(dataDir.books(), {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/第3章.ewd", "书2/"});
+        catalog = std::make_unique<CatalogController>(
+            dataDir, &prompter, [this] { return editorWidth; }, &mainWindow);
+        QObject::connect(catalog.get(), &CatalogController::aboutToActivateChapter,
+                         [this] { events << QStringLiteral("about"); });
+        QObject::connect(catalog.get(), &CatalogController::chapterActivated, [this](const QString& path) {
+            events << QStringLiteral("open ") + QDir(dataDir.books()).relativeFilePath(path);
+        });
+        QObject::connect(catalog.get(), &CatalogController::itemRenamed,
+                         [this](int depth, const QString& name) {
+                             events << QStringLiteral("renamed %1 %2").arg(depth).arg(name);
+                         });
+    }
+    CatalogWindow* window() const { return catalog->catalogWindow(); }
+    EdgeButtonWindow* edge() const { return catalog->edgeButton(); }
+    template <typename T> T* control(const char* name) const {
+        return window()->findChild<T*>(QString::fromUtf8(name));
+    }
+    void click(const char* button) const {
+        QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
+    }
+    QStringList tree() const { return outline(window()->model()); }
+    void select(const QString& text) const {
+        CatalogModel& model = window()->model();
+        for (int k = 0; k < model.itemCount(); ++k)
+            if (model.itemText(k) == text)
+                return model.setCurrentItem(k);
+    }
+};
+
+int screenHeight() {
+    return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+} // namespace
+
+class TestCatalogWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        static QTemporaryDir dataHome;
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    }
+
+    void catalogWidth_data() {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("catalog");
+        QTest::newRow("621") << 621 << 414;
+        QTest::newRow("620") << 620 << 413; // 620 - 206.67 = 413.33
+        QTest::newRow("1900") << 1900 << 1266;
+        QTest::newRow("0") << 0 << 0;
+    }
+    void catalogWidth() {
+        QFETCH(int, editor);
+        QTEST(Placement::catalogWidth(editor), "catalog");
+    }
+
+    void hotZone_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QPoint>("mouse");
+        QTest::addColumn<int>("left");
+        struct Case {
+            const char* name;
+            QPoint mouse;
+            int left;
+        };
+        const Case cases[] = {{"corner in", {0, 551}, 1},           {"far corner in", {29, 599}, 1},
+                              {"left of the screen", {-5, 570}, 1}, {"on mid", {0, 550}, -20},
+                              {"mid + 50", {0, 600}, -20},          {"x 30", {30, 560}, -20}};
+        for (int h : {1080, 1081})
+            for (const Case& c : cases)
+                QTest::addRow("%d %s", h, c.name) << h << c.mouse << c.left;
+    }
+    void hotZone() {
+        QFETCH(int, screen);
+        QFETCH(QPoint, mouse);
+        QTEST(Placement::edgeLeft(mouse, screen), "left");
+        QCOMPARE(Placement::edgeTop(screen), 540);
+    }
+
+    void startUpPlacesBothWindows() {
+        Program p;
+        QVERIFY(p.edge()->isVisible());
+        QCOMPARE(p.edge()->pos(), QPoint(-20, screenHeight() / 2));
+        QCOMPARE(p.edge()->size(), QSize(56, 56));
+        QCOMPARE(p.edge()->findChild<QTimer*>(QStringLiteral("边缘时钟"))->interval(), 100);
+        QVERIFY(p.catalog->isLoaded());
+        QVERIFY(!p.window()->isVisible());
+        QCOMPARE(p.window()->windowTitle(), QStringLiteral("书籍、卷、章节目录"));
+        QCOMPARE(p.window()->pos(), QPoint(0, 70));
+        QCOMPARE(p.window()->size(), QSize(414, 607));
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+        for (const char* name :
+             {"树型框1", "名称编辑框", "确认修改按钮", "序号标签", "序号编辑框", "加书按钮", "加卷按钮",
+              "加章按钮", "上移按钮", "下移按钮", "删除按钮", "隐藏按钮"})
+            QVERIFY2(p.window()->findChild<QWidget*>(QString::fromUtf8(name)), name);
+        // The cursor the status refresh reads.
+        const CatalogCursor& cursor = *p.catalog;
+        QCOMPARE(cursor.currentItem(), -1);
+        p.select(QStringLiteral("第2章"));
+        QCOMPARE(cursor.currentItem(), 3);
+        QCOMPARE(cursor.depth(3), 3);
+        QCOMPARE(cursor.parentIndex(3), 1);
+        QCOMPARE(cursor.itemText(cursor.parentIndex(1)), QStringLiteral("书"));
+    }
+
+    void edgeSlidesOutNearTheMouse() {
+        Program p;
+        const int h = screenHeight();
+        p.edge()->slide(QPoint(0, h / 2 + 11), h);
+        QCOMPARE(p.edge()->pos(), QPoint(1, h / 2));
+        p.edge()->hide();
+        p.edge()->slide(QPoint(100, 100), h); // moved while hidden too
+        QCOMPARE(p.edge()->pos(), QPoint(-20, h / 2));
+    }
+
+    void edgeShowsOnlyItsPicture() {
+        Program p;
+        const QRegion mask = p.edge()->mask();
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(53, 53)));
+        QVERIFY(mask.contains(QPoint(25, 26)));
+        const QImage face = CatalogPictures::edgeFace().toImage();
+        QCOMPARE(face.size(), QSize(50, 50));
+        QCOMPARE(face.pixelColor(0, 0), QColor(255, 0, 0));
+        QVERIFY(face.pixelColor(25, 25) != QColor(255, 0, 0));
+        QCOMPARE(CatalogPictures::hideFace().size(), QSize(50, 50));
+        for (const QPixmap& icon : CatalogPictures::treeIcons())
+            QCOMPARE(icon.size(), QSize(16, 14));
+    }
+
+    void selectingAChapterOpensIt() {
+        Program p;
+        auto* nameBox = p.control<QLineEdit>("名称编辑框");
+        p.select(QStringLiteral("卷"));
+        QCOMPARE(nameBox->text(), QStringLiteral("卷"));
+        QVERIFY(p.events.isEmpty());
+        p.select(QStringLiteral("第2章"));
+        QCOMPARE(nameBox->text(), QStringLiteral("第2章"));
+        QCOMPARE(p.events, QStringList({"about", "open 书/卷/第2章.ewd"}));
+        // The view follows the model, and a click in the view selects in the model.
+        auto* view = p.control<QTreeView>("树型框1");
+        QCOMPARE(view->currentIndex(), p.window()->model().modelIndex(3));
+        view->setCurrentIndex(p.window()->model().modelIndex(0));
+        QCOMPARE(p.catalog->currentItem(), 0);
+        QCOMPARE(nameBox->text(), QStringLiteral("书"));
+    }
+
+    void renameFromTheNameBox() {
+        Program p;
+        auto* nameBox = p.control<QLineEdit>("名称编辑框");
+        p.select(QStringLiteral("第1章"));
+        p.events.clear();
+        nameBox->setText(QStringLiteral("楔子"));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        QCOMPARE(p.events, QStringList({"renamed 3 楔子"}));
+        QVERIFY(QFile::exists(p.dataDir.books() + QStringLiteral("/书/卷/楔子.ewd")));
+
+        p.select(QStringLiteral("卷"));
+        nameBox->setText(QStringLiteral("../卷"));
+        p.click("确认修改按钮");
+        QCOMPARE(p.prompter.messageTexts(), QStringList({"名称不能包含“/”或“\\”！"}));
+        QCOMPARE(nameBox->text(), QStringLiteral("../卷")); // what was typed stays
+        QCOMPARE(p.events, QStringList({"renamed 3 楔子"}));
+
+        nameBox->setText(QStringLiteral("第一卷"));
+        p.click("确认修改按钮");
+        QCOMPARE(p.events.last(), QStringLiteral("renamed 2 第一卷"));
+    }
+
+    void buttonsDriveTheCommands() {
+        Program p;
+        p.select(QStringLiteral("第3章"));
+        p.click("上移按钮");
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第3章", "  第2章", "书2"}));
+        QCOMPARE(p.events.last(), QStringLiteral("open 书/卷/第3章.ewd"));
+        p.click("下移按钮");
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+        p.click("加章按钮");
+        QCOMPARE(p.window()->model().itemText(5), QStringLiteral("第4章"));
+        p.select(QStringLiteral("书2"));
+        p.click("加卷按钮");
+        p.click("加书按钮");
+        QCOMPARE(p.tree().mid(6), QStringList({"书2", " 默认卷1", "默认小说1"}));
+        p.select(QStringLiteral("第4章"));
+        p.click("删除按钮");
+        QCOMPARE(p.control<QLineEdit>("名称编辑框")->text(), QString());
+        QVERIFY(!QFile::exists(p.dataDir.books() + QStringLiteral("/书/卷/第4章.ewd")));
+        QVERIFY(p.prompter.shown().isEmpty());
+    }
+
+    void hideAndShowKeepTheTree() {
+        Program p;
+        p.catalog->showCatalog();
+        CatalogWindow* first = p.window();
+        p.select(QStringLiteral("第3章"));
+        p.click("上移按钮");
+        p.click("隐藏按钮");
+        QVERIFY(p.edge()->isVisible());
+        QVERIFY(!p.window()->isVisible());
+        QTest::mouseClick(p.edge()->findChild<QToolButton*>(QStringLiteral("边缘图片按钮")), Qt::LeftButton);
+        QVERIFY(!p.edge()->isVisible());
+        QVERIFY(p.window()->isVisible());
+        QCOMPARE(p.window(), first);
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第3章", "  第2章", "书2"}));
+        QCOMPARE(p.catalog->currentItem(), 3);
+    }
+
+    void closeAndShowReloadFromDisk() {
+        Program p;
+        p.catalog->showCatalog();
+        p.select(QStringLiteral("第3章"));
+        p.click("上移按钮");
+        p.edge()->hide();
+        QVERIFY(p.window()->close());
+        QTRY_VERIFY(!p.window());
+        QVERIFY(!p.catalog->isLoaded());
+        QCOMPARE(p.catalog->currentItem(), -1);
+        QCOMPARE(p.catalog->depth(0), 0);
+        QCOMPARE(p.catalog->itemText(0), QString());
+        QVERIFY(p.edge()->isVisible()); // closing brings the edge button back
+
+        p.editorWidth = 620;
+        p.catalog->showCatalog();
+        QVERIFY(p.window()->isVisible());
+        QCOMPARE(p.window()->width(), 413);
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+        QVERIFY(p.edge()->isVisible()); // the menu command leaves the edge button alone
+    }
+
+    void minimiseHidesBothAndRestoreShowsTheEdgeOnly() {
+        Program p;
+        p.catalog->showCatalog();
+        p.catalog->mainWindowStateChanged(Qt::WindowMinimized);
+        QVERIFY(!p.edge()->isVisible());
+        QVERIFY(!p.window()->isVisible());
+        p.catalog->mainWindowStateChanged(Qt::WindowMaximized);
+        QVERIFY(p.edge()->isVisible());
+        QVERIFY(!p.window()->isVisible());
+
+        // The controller watches the main window itself: a move shows the edge button.
+        p.edge()->hide();
+        p.catalog->showCatalog();
+        QMoveEvent moved(QPoint(10, 10), QPoint(0, 0));
+        QCoreApplication::sendEvent(&p.mainWindow, &moved);
+        QVERIFY(p.edge()->isVisible());
+        QVERIFY(p.window()->isVisible());
+    }
+
+    void shutdownDestroysBoth() {
+        Program p;
+        QPointer<QWidget> window = p.window();
+        QPointer<QWidget> edge = p.edge();
+        p.catalog->shutdown();
+        QVERIFY(!window);
+        QVERIFY(!edge);
+        QVERIFY(!p.catalog->isLoaded());
+        p.catalog->mainWindowStateChanged(Qt::WindowNoState); // nothing left to show
+    }
+};
+
+QTEST_MAIN(TestCatalogWindows)
+#include "test_catalog_windows.moc"
