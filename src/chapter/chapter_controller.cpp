@@ -172,8 +172,10 @@ void ChapterController::onFocusGained() {
         return;
     // The focus comes back from a message box of ours: refresh as always, but
     // do not show that box again, or closing it would bring it back forever.
-    if (std::exchange(m_promptTookFocus, false))
+    if (m_promptFocusDebt > 0) {
+        --m_promptFocusDebt;
         m_quietRefresh = true;
+    }
     refresh();
     m_quietRefresh = false;
 }
@@ -182,7 +184,7 @@ void ChapterController::onFocusLost() {
     if (m_shutDown)
         return;
     if (m_inPrompt)
-        m_promptTookFocus = true;
+        ++m_promptFocusDebt;
     m_statusTimer->stop();
     saveBackup(CopyKind::Capsule);
 }

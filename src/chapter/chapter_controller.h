@@ -117,7 +117,9 @@ private:
     bool m_stoppedMark = false; // the check mark of "结束定时"
     bool m_refreshing = false;
     bool m_inPrompt = false;
-    bool m_promptTookFocus = false;
+    // Focus losses caused by our own message boxes whose focus gain has not
+    // come back yet.
+    int m_promptFocusDebt = 0;
     bool m_quietRefresh = false;
     bool m_shutDown = false;
 };

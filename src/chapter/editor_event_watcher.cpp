@@ -1,5 +1,6 @@
 #include "editor_event_watcher.h"
 
+#include <QAbstractScrollArea>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,17 +20,29 @@ bool isMenuFocusChange(const QEvent* event) {
 
 EditorEventWatcher::EditorEventWatcher(QObject* parent) : QObject(parent) {}
 
-void EditorEventWatcher::watch(QObject* view) {
-    if (view)
-        view->installEventFilter(this);
+void EditorEventWatcher::watch(QWidget* view) {
+    if (!view)
+        return;
+    m_view = view;
+    m_mouseSource = view;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
+        m_mouseSource = area->viewport();
+    m_view->installEventFilter(this);
+    if (m_mouseSource != m_view)
+        m_mouseSource->installEventFilter(this);
 }
 
 bool EditorEventWatcher::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    if (watched == m_mouseSource && event->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             Q_EMIT leftPressed();
-        break;
+        return QObject::eventFilter(watched, event);
+    }
+    // A press the viewport leaves unhandled travels on to the view; it was
+    // seen once already.
+    if (watched != m_view)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
     case QEvent::FocusIn:
         if (!isMenuFocusChange(event))
             Q_EMIT focusGained();

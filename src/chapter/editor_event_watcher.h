@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace yz::chapter {
 
 // Watches the editor's text view for the window events the working chapter
@@ -11,7 +13,9 @@ class EditorEventWatcher : public QObject {
     Q_OBJECT
 public:
     explicit EditorEventWatcher(QObject* parent = nullptr);
-    void watch(QObject* view);
+    // Watches `view` for focus and keys. The mouse goes to the viewport of a
+    // scrolling view, so that is where its presses are watched.
+    void watch(QWidget* view);
 
 Q_SIGNALS:
     void leftPressed();
@@ -21,6 +25,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QObject* m_view = nullptr;
+    QObject* m_mouseSource = nullptr;
 };
 
 } // namespace yz::chapter
