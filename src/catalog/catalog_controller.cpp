@@ -64,6 +64,9 @@ void CatalogController::createCatalogWindow() {
     connect(window, &CatalogWindow::renamed, this, &CatalogController::itemRenamed);
     connect(window, &CatalogWindow::hideRequested, this, &CatalogController::hideCatalog);
     connect(window, &QObject::destroyed, this, [this] {
+        // From here on the tree is gone, even while the window's children
+        // are still being torn down.
+        m_window = nullptr;
         if (m_edge)
             m_edge->show();
     });
