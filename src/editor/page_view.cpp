@@ -53,7 +53,9 @@ void PageView::showCurrentSheet() {
     if (m_shown && m_shown->documentLayout())
         disconnect(m_shown->documentLayout(), nullptr, this, nullptr);
     m_shown = text;
-    m_text->setDocument(text);
+    // Handing the document to the text item touches its formats; that is no
+    // edit of the author's.
+    m_document->quietly([&] { m_text->setDocument(text); });
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &PageView::updateSceneRect);
     QTextCursor start(text);

@@ -1,0 +1,2 @@
+# Tests of the document editor component (the codec has its own in codec.cmake).
+yz_add_test(NAME test_document_editor LABEL editor SOURCES test_document_editor.cpp LIBS yz_editor)
