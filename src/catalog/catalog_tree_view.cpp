@@ -3,6 +3,7 @@
 #include "catalog/catalog_model.h"
 
 #include <QHeaderView>
+#include <QPainter>
 
 namespace yz::catalog {
 
@@ -60,6 +61,30 @@ void CatalogTreeView::showCurrent(int index) {
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     m_syncing = false;
+}
+
+// Dotted lines join every item to its parent and its siblings, the books
+// included, as in the classic tree control; the style draws only the arrows.
+void CatalogTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    int level = 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++level;
+    const int indent = indentation();
+    const auto centre = [&](int column) { return rect.left() + column * indent + indent / 2; };
+    const auto hasNextSibling = [](const QModelIndex& at) { return at.sibling(at.row() + 1, 0).isValid(); };
+    const int middle = rect.center().y();
+
+    painter->save();
+    painter->setPen(QPen(QColor(150, 150, 150), 1, Qt::DotLine));
+    const int own = centre(level);
+    painter->drawLine(own, rect.top(), own, hasNextSibling(index) ? rect.bottom() : middle);
+    painter->drawLine(own, middle, rect.left() + (level + 1) * indent - 2, middle);
+    int column = level - 1;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent(), --column)
+        if (hasNextSibling(up))
+            painter->drawLine(centre(column), rect.top(), centre(column), rect.bottom());
+    painter->restore();
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 } // namespace yz::catalog

@@ -13,6 +13,9 @@ class CatalogTreeView : public QTreeView {
 public:
     CatalogTreeView(CatalogModel* model, QWidget* parent);
 
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
 private:
     void applyExpansions();
     void showCurrent(int index);
