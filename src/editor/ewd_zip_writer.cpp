@@ -9,8 +9,9 @@ namespace yz::editor {
 namespace {
 // Entries carry a fixed time so the same content always gives the same bytes.
 constexpr time_t fixedEntryTime = 1262304000; // 2010-01-01
-// Level 6 costs three times level 1 on large sheets for a few per cent less
-// size; saving happens every few seconds, so speed wins.
+// On a long sheet of Chinese text the default level 6 takes over twice as
+// long as level 1 for about 3 per cent less size; chapters are saved every
+// few seconds, so speed wins.
 constexpr zip_uint32_t deflateLevel = 1;
 } // namespace
 

@@ -34,10 +34,10 @@ if(YZ_EWD_LIBFUZZER)
   target_include_directories(yz_ewd_codec_fuzzing PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/editor)
   target_compile_options(yz_ewd_codec_fuzzing PRIVATE ${fuzz_flags})
   target_link_libraries(yz_ewd_codec_fuzzing PUBLIC Qt6::Core Qt6::Gui PRIVATE PkgConfig::LIBZIP PkgConfig::SODIUM)
-  add_executable(fuzz_ewd_reader fuzz/fuzz_ewd_reader.cpp)
+  add_executable(fuzz_ewd_reader fuzz/fuzz_ewd_reader.cpp fuzz/entry_mutator.cpp fuzz/fuzz_custom_mutator.cpp)
   target_compile_options(fuzz_ewd_reader PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(fuzz_ewd_reader PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(fuzz_ewd_reader PRIVATE yz_ewd_codec_fuzzing)
+  target_link_libraries(fuzz_ewd_reader PRIVATE yz_ewd_codec_fuzzing PkgConfig::LIBZIP)
 else()
   yz_add_test(NAME fuzz_ewd_reader LABEL editor TIMEOUT 120
     SOURCES fuzz/fuzz_ewd_reader.cpp fuzz/fuzz_runner_main.cpp fuzz/entry_mutator.cpp

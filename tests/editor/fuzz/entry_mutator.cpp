@@ -29,8 +29,10 @@ EntryMutator::Entries EntryMutator::unpack(const QByteArray& container) {
                                : nullptr;
         if (!file)
             continue;
-        QByteArray bytes(qsizetype(st.size), '\0');
-        zip_fread(file, bytes.data(), st.size);
+        // Inputs are fuzzed: believe no size field beyond what seeds hold.
+        QByteArray bytes(qsizetype(qMin<zip_uint64_t>(st.size, 1024 * 1024)), '\0');
+        const zip_int64_t got = zip_fread(file, bytes.data(), zip_uint64_t(bytes.size()));
+        bytes.truncate(qMax<qsizetype>(0, qsizetype(got)));
         zip_fclose(file);
         entries.append({QString::fromUtf8(st.name), bytes});
     }
