@@ -9,6 +9,7 @@
 #include "editor/document_editor.h"
 #include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 
@@ -88,8 +89,7 @@ void ChapterController::refresh() {
     m_chapterCount = WordCounter::count(m_editor->sheetFacet()->currentSheetText());
     m_tally.refresh(m_chapterCount);
     showStatusTexts();
-    saveChapter();
-    saveBackup(CopyKind::Automatic);
+    saveChapterAndBackup();
 }
 
 void ChapterController::showNoVolumeMessage() {
@@ -112,28 +112,50 @@ void ChapterController::showStatusTexts() {
     m_editor->pageFacet()->setFooterText(pageText, 0);
 }
 
-void ChapterController::saveChapter() {
+void ChapterController::saveChapterAndBackup() {
     const WorkingChapter::ChapterTarget target = m_working.chapterTarget(m_dir);
+    // Turning a long document into file bytes is the slow part of a refresh,
+    // so it is done once: the automatic backup is saved (which also leaves the
+    // document path on it), and the chapter file receives the same bytes.
+    const QString backup = saveBackup(CopyKind::Automatic);
     switch (target.status) {
     case WorkingChapter::ChapterTarget::Status::Save:
-        saveTo(CopyKind::Chapter, target.path);
+        if (backup.isEmpty())
+            saveTo(CopyKind::Chapter, target.path);
+        else
+            copyFile(CopyKind::Chapter, backup, target.path);
         break;
     case WorkingChapter::ChapterTarget::Status::BadName:
-        reportFailure(CopyKind::Chapter, target.path, QStringLiteral("名称中含有不能用在文件名里的字符"));
+        reportBadName(target.path);
         break;
     case WorkingChapter::ChapterTarget::Status::Skip:
         break;
     }
 }
 
-bool ChapterController::saveBackup(CopyKind kind) {
+bool ChapterController::copyFile(CopyKind kind, const QString& from, const QString& to) {
+    QByteArray bytes;
+    QString error;
+    if (AtomicFile::read(from, &bytes, &error) && AtomicFile::write(to, bytes, &error)) {
+        m_latch.succeeded(kind);
+        return true;
+    }
+    reportFailure(kind, to, error);
+    return false;
+}
+
+void ChapterController::reportBadName(const QString& path) {
+    reportFailure(CopyKind::Chapter, path, QStringLiteral("名称中含有不能用在文件名里的字符"));
+}
+
+QString ChapterController::saveBackup(CopyKind kind) {
     const QString name = BackupNames::fileName(kind, m_working.chapter(), m_clock->now());
     const QString path = DataDir::join(m_dir.backups(), name);
     if (!FileNameRule::isSingleName(name)) {
         reportFailure(kind, path, QStringLiteral("章节名中含有不能用在文件名里的字符"));
-        return false;
+        return QString();
     }
-    return saveTo(kind, path);
+    return saveTo(kind, path) ? path : QString();
 }
 
 bool ChapterController::saveTo(CopyKind kind, const QString& path) {
@@ -228,7 +250,7 @@ void ChapterController::manualSave() {
         return;
     m_timedSaving = false;
     setChecks(false, false);
-    if (saveBackup(CopyKind::Manual)) {
+    if (!saveBackup(CopyKind::Manual).isEmpty()) {
         const QScopedValueRollback<bool> prompting(m_inPrompt, true);
         m_prompter->inform(QStringLiteral("手动保存成功！"));
     }
@@ -254,7 +276,7 @@ void ChapterController::beforeChapterSwitch() {
         saveTo(CopyKind::Chapter, target.path))
         return;
     if (target.status == WorkingChapter::ChapterTarget::Status::BadName)
-        saveChapter();
+        reportBadName(target.path);
     // No chapter file could take the text: at least the backup keeps it
     // before the editor opens the other chapter.
     saveBackup(CopyKind::Automatic);

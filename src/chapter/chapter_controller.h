@@ -90,8 +90,11 @@ private:
     void writeTimedBackup();
     void showNoVolumeMessage();
     void showStatusTexts();
-    void saveChapter();
-    bool saveBackup(CopyKind kind);
+    void saveChapterAndBackup();
+    // The copy's path when it was saved, empty when not.
+    QString saveBackup(CopyKind kind);
+    bool copyFile(CopyKind kind, const QString& from, const QString& to);
+    void reportBadName(const QString& path);
     bool saveTo(CopyKind kind, const QString& path);
     void reportFailure(CopyKind kind, const QString& path, const QString& error);
     void setChecks(bool timedOn, bool timedOff);

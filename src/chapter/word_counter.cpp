@@ -34,44 +34,48 @@ template <typename Pred> qsizetype scalarRunEnd(const Byte* p, qsizetype i, qsiz
 }
 
 #if defined(__SSE2__)
-template <typename MaskOf, typename Pred>
-qsizetype runEnd(const Byte* p, qsizetype i, qsizetype size, MaskOf maskOf, Pred inClass) {
-    while (i + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned outside = ~unsigned(maskOf(v)) & 0xFFFFu;
+// Masks of the bytes of one class among sixteen, one bit per byte.
+struct HighMask {
+    static int of(__m128i v) { return _mm_movemask_epi8(v); }
+};
+struct PrintableMask {
+    // Signed compares: bytes from 0x80 are negative and fall outside.
+    static int of(__m128i v) {
+        const __m128i above = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20));
+        const __m128i below = _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F));
+        return _mm_movemask_epi8(_mm_and_si128(above, below));
+    }
+};
+struct OtherMask {
+    static int of(__m128i v) {
+        const __m128i positive = _mm_cmpgt_epi8(v, _mm_setzero_si128());
+        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x21));
+        const __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_and_si128(positive, low), del));
+    }
+};
+
+template <typename Mask, typename Pred>
+inline qsizetype runEnd(const Byte* p, qsizetype i, qsizetype size, Pred inClass) {
+    while (i + 32 <= size) {
+        const unsigned lo = unsigned(Mask::of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        const unsigned hi = unsigned(Mask::of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16))));
+        const unsigned outside = ~(lo | (hi << 16));
         if (outside != 0)
             return i + __builtin_ctz(outside);
-        i += 16;
+        i += 32;
     }
     return scalarRunEnd(p, i, size, inClass);
 }
 
-int highMask(__m128i v) {
-    return _mm_movemask_epi8(v);
-}
-
-int printableMask(__m128i v) {
-    // Signed compares: bytes from 0x80 are negative and fall outside.
-    const __m128i above = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20));
-    const __m128i below = _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F));
-    return _mm_movemask_epi8(_mm_and_si128(above, below));
-}
-
-int otherMask(__m128i v) {
-    const __m128i positive = _mm_cmpgt_epi8(v, _mm_setzero_si128());
-    const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x21));
-    const __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
-    return _mm_movemask_epi8(_mm_or_si128(_mm_and_si128(positive, low), del));
-}
-
 qsizetype highRunEnd(const Byte* p, qsizetype i, qsizetype n) {
-    return runEnd(p, i, n, highMask, isHigh);
+    return runEnd<HighMask>(p, i, n, isHigh);
 }
 qsizetype printableRunEnd(const Byte* p, qsizetype i, qsizetype n) {
-    return runEnd(p, i, n, printableMask, isPrintable);
+    return runEnd<PrintableMask>(p, i, n, isPrintable);
 }
 qsizetype otherRunEnd(const Byte* p, qsizetype i, qsizetype n) {
-    return runEnd(p, i, n, otherMask, isOther);
+    return runEnd<OtherMask>(p, i, n, isOther);
 }
 #else
 qsizetype highRunEnd(const Byte* p, qsizetype i, qsizetype n) {

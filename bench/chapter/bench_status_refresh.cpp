@@ -1,0 +1,126 @@
+// One whole status refresh of a 100,000-character chapter: catalog values,
+// word count, tally, caption, sheet tab, header and footer, the chapter save
+// and the automatic backup. Median over many runs.
+#include "chapter/chapter_controller.h"
+
+#include "chapter/word_counter.h"
+
+#include "catalog/catalog_cursor.h"
+#include "editor/document_editor.h"
+#include "editor/editor_document.h"
+#include "editor/sheet_facet.h"
+#include "platform/clock.h"
+#include "platform/data_dir.h"
+#include "platform/scripted_prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// One book, one volume, one chapter, the chapter selected.
+class OneChapter : public yz::catalog::CatalogCursor {
+public:
+    bool isLoaded() const override { return true; }
+    int currentItem() const override { return 2; }
+    int depth(int index) const override { return index >= 0 && index < 3 ? index + 1 : 0; }
+    QString itemText(int index) const override {
+        static const QStringList texts{QStringLiteral("默认小说1"), QStringLiteral("默认卷1"),
+                                       QStringLiteral("第1章")};
+        return index >= 0 && index < 3 ? texts.at(index) : QString();
+    }
+    int parentIndex(int index) const override { return index > 0 && index < 3 ? index - 1 : -1; }
+};
+
+// Paragraphs of 20 to 150 characters, as web serials are written, drawn from common characters, with
+// full-width punctuation, so that the files compress as real prose does.
+QString makeChapter(int characters) {
+    const QString hanzi = QStringLiteral(
+        "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种"
+        "面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本"
+        "去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比"
+        "或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总"
+        "次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做"
+        "必战先回则任取据处理");
+    QRandomGenerator random(100000);
+    QString text;
+    while (text.size() < characters) {
+        const int length = random.bounded(20, 150);
+        for (int i = 0; i < length; ++i) {
+            const int roll = random.bounded(100);
+            text += roll < 6   ? QStringLiteral("，")
+                    : roll < 8 ? QStringLiteral("。")
+                               : QString(hanzi.at(random.bounded(hanzi.size())));
+        }
+        text += QLatin1Char('\n');
+    }
+    text.truncate(characters);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const yz::DataDir dir(tmp.path());
+    QDir().mkpath(dir.books() + QStringLiteral("/默认小说1/默认卷1"));
+    QDir().mkpath(dir.backups());
+
+    yz::ScriptedPrompter prompter;
+    yz::Clock clock;
+    yz::editor::DocumentEditor editor(&prompter);
+    editor.resize(1000, 800);
+    OneChapter catalog;
+    yz::chapter::ChapterController controller(dir, &editor, &prompter, &clock);
+    controller.setCatalog(&catalog);
+    int problems = 0;
+    QObject::connect(&controller, &yz::chapter::ChapterController::saveProblem, [&problems] { ++problems; });
+
+    editor.document().current()->setPlainText(makeChapter(100000));
+    controller.refresh(); // the first run lays out the pages once
+
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        editor.setModified(true);
+        QElapsedTimer timer;
+        timer.start();
+        controller.refresh();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+
+    // Where the time goes: the count (text, encoding, walk) and one save.
+    std::vector<double> counts;
+    std::vector<double> saves;
+    const QString scratch = dir.backups() + QStringLiteral("/scratch.ewd");
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        yz::chapter::WordCounter::count(editor.sheetFacet()->currentSheetText());
+        counts.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        editor.saveToPath(scratch);
+        saves.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(counts.begin(), counts.end());
+    std::sort(saves.begin(), saves.end());
+    const QString chapterFile = dir.books() + QStringLiteral("/默认小说1/默认卷1/第1章.ewd");
+    std::printf("chapter: %lld characters, counted %lld, chapter file %lld bytes, problems %d\n", 100000LL,
+                controller.chapterCount(), QFileInfo(chapterFile).size(), problems);
+    std::printf(
+        "status refresh with both saves: median %.2f ms, min %.2f ms, max %.2f ms (aim: under 50 ms)\n",
+        times[times.size() / 2], times.front(), times.back());
+    std::printf("  of which: word count with its text %.2f ms, one save to path %.2f ms (median)\n",
+                counts[counts.size() / 2], saves[saves.size() / 2]);
+    return 0;
+}
