@@ -17,22 +17,18 @@ CatalogTreeView::CatalogTreeView(CatalogModel* model, QWidget* parent) : QTreeVi
     setIconSize(QSize(16, 14));
     setModel(model);
 
-    connect(model, &CatalogModel::expandedChanged, this, [this](const QModelIndex& index, bool expanded) {
-        m_syncing = true;
-        setExpanded(index, expanded);
-        m_syncing = false;
-    });
+    connect(model, &CatalogModel::expandedChanged, this,
+            [this](const QModelIndex& index, bool expanded) { setExpanded(index, expanded); });
     connect(model, &CatalogModel::expansionsReset, this, &CatalogTreeView::applyExpansions);
     connect(model, &CatalogModel::currentItemChanged, this, &CatalogTreeView::showCurrent);
 
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (!m_syncing)
-            m_catalog->expand(m_catalog->itemIndex(index));
-    });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (!m_syncing)
-            m_catalog->collapse(m_catalog->itemIndex(index));
-    });
+    // Every branch the view opens is recorded, also those it opens itself to
+    // show a newly selected item; echoes of the model's own changes find the
+    // flag set already and stop there.
+    connect(this, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { m_catalog->expand(m_catalog->itemIndex(index)); });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { m_catalog->collapse(m_catalog->itemIndex(index)); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!m_syncing)
             m_catalog->setCurrentItem(m_catalog->itemIndex(current));
@@ -42,12 +38,10 @@ CatalogTreeView::CatalogTreeView(CatalogModel* model, QWidget* parent) : QTreeVi
 // After a load or a move the view has forgotten its branches; only the few
 // expanded ones are opened again.
 void CatalogTreeView::applyExpansions() {
-    m_syncing = true;
     const int count = m_catalog->itemCount();
     for (int k = 0; k < count; ++k)
         if (m_catalog->isExpanded(k))
             setExpanded(m_catalog->modelIndex(k), true);
-    m_syncing = false;
 }
 
 void CatalogTreeView::showCurrent(int index) {

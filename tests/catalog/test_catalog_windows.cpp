@@ -243,6 +243,13 @@ private Q_SLOTS:
         QCOMPARE(p.window(), first);
         QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第3章", "  第2章", "书2"}));
         QCOMPARE(p.catalog->currentItem(), 3);
+        // The view shows the branches the model keeps open, and the other way round.
+        CatalogModel& model = p.window()->model();
+        auto* view = p.control<QTreeView>("树型框1");
+        QVERIFY(model.isExpanded(0) && model.isExpanded(1)); // opened to show the selection
+        QVERIFY(view->isExpanded(model.modelIndex(0)) && view->isExpanded(model.modelIndex(1)));
+        view->collapse(model.modelIndex(1));
+        QVERIFY(!model.isExpanded(1));
     }
 
     void closeAndShowReloadFromDisk() {
