@@ -130,6 +130,11 @@ private Q_SLOTS:
         QCOMPARE(b.editor.sheetFacet()->currentSheetName(), QStringLiteral("统计字数：10"));
         QVERIFY(b.problems.isEmpty());
         QVERIFY(b.prompter.shown().isEmpty());
+
+        // A tick of the status timer refreshes too.
+        b.setText(QStringLiteral("一二三"));
+        QMetaObject::invokeMethod(b.controller.statusTimer(), "timeout");
+        QCOMPARE(b.controller.chapterCount(), qint64(3));
     }
 
     void refreshWithAChapterSelected() {
