@@ -6,6 +6,7 @@
 #include "page_painter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
@@ -15,8 +16,27 @@
 namespace yz::editor {
 
 namespace {
+
 const QColor kDesk(0x80, 0x80, 0x80);
+
+bool isMouseEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
 }
+
+QMouseEvent relayed(const QMouseEvent* event, const QPointF& position) {
+    return QMouseEvent(event->type(), position, event->scenePosition(), event->globalPosition(),
+                       event->button(), event->buttons(), event->modifiers());
+}
+
+} // namespace
 
 PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(parent), m_document(document) {
     setFrameShape(QFrame::NoFrame);
@@ -25,6 +45,9 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     setAttribute(Qt::WA_InputMethodEnabled);
+    // Clicks are relayed to the view for its watchers (see viewportEvent);
+    // the relayed copy must not wander on to the editor's parents.
+    setAttribute(Qt::WA_NoMousePropagation);
     auto* scene = new QGraphicsScene(this);
     // A handful of items; an index only costs time on every keystroke.
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -100,6 +123,34 @@ void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
     const int last = std::min(geometry.pageAt(rect.bottom()), count - 1);
     for (int index = first; index <= last; ++index)
         pages.paintPage(painter, index, count);
+}
+
+// The view is the widget that holds the focus, so the application watches it
+// for focus, key and mouse events. Mouse events really arrive at the
+// viewport, though: each click there is shown to the view's watchers as
+// well, and a click sent to the view itself is handed to the viewport, where
+// it moves the caret like a real one.
+bool PageView::event(QEvent* event) {
+    if (!m_relaying && isMouseEvent(event)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent copy = relayed(mouse, viewport()->mapFrom(this, mouse->position()));
+        m_relaying = true;
+        QCoreApplication::sendEvent(viewport(), &copy);
+        m_relaying = false;
+        return true;
+    }
+    return QGraphicsView::event(event);
+}
+
+bool PageView::viewportEvent(QEvent* event) {
+    if (!m_relaying && isMouseEvent(event) && event->type() != QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent copy = relayed(mouse, viewport()->mapTo(this, mouse->position()));
+        m_relaying = true;
+        QCoreApplication::sendEvent(this, &copy);
+        m_relaying = false;
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void PageView::mousePressEvent(QMouseEvent* event) {

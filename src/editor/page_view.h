@@ -34,6 +34,8 @@ Q_SIGNALS:
     void keyPressed(int keyCode);
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,6 +49,7 @@ private:
     QGraphicsTextItem* m_text;
     QTextDocument* m_shown = nullptr;
     int m_zoom = 100;
+    bool m_relaying = false;
 };
 
 } // namespace yz::editor

@@ -1,0 +1,309 @@
+#include "editor/document_editor.h"
+#include "editor/editor_document.h"
+#include "editor/page_facet.h"
+#include "editor/page_geometry.h"
+#include "editor/page_view.h"
+#include "editor/sheet_facet.h"
+#include "platform/scripted_prompter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+using namespace yz;
+using namespace yz::editor;
+
+namespace {
+
+// Enough text for several A4 pages.
+void fillPages(DocumentEditor& editor, int paragraphs = 120) {
+    QTextCursor cursor(editor.document().current());
+    for (int i = 0; i < paragraphs; ++i) {
+        cursor.insertText(QStringLiteral("第%1段：夜色如墨，长街尽头传来马蹄声。").arg(i));
+        cursor.insertBlock();
+    }
+}
+
+QString writePicture(const QString& path, const QImage& image) {
+    image.save(path);
+    return path;
+}
+
+bool isDark(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
+
+int darkPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isDark(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Counts what an application watching the text view would see.
+class Watcher : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestPageView : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void paperTable_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("16开") << 11 << QSize(18400, 26600);
+        QTest::newRow("A4") << 9 << QSize(21000, 29700);
+        QTest::newRow("unknown type keeps the paper") << 4711 << QSize(21000, 29700);
+    }
+
+    void paperTable() {
+        QFETCH(int, type);
+        QFETCH(QSize, size);
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QCOMPARE(editor.pageFacet()->pageSizeHundredthsMm(), QSize(21000, 29700));
+        editor.pageFacet()->setPageSize(-1, type);
+        editor.pageFacet()->setPageSize(-1, type);
+        QCOMPARE(editor.pageFacet()->pageSizeHundredthsMm(), size);
+    }
+
+    // Every line must sit inside the text area of one page, never in a gap
+    // or a margin, on every sheet and after a paper change.
+    void linesStayInsidePages() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        fillPages(editor);
+        editor.pageFacet()->setPageSize(-1, 11);
+        const EwdPage& page = editor.document().page();
+        const PageGeometry geometry(page);
+        const qreal top = PageGeometry::toPixels(page.marginTopHundredthsMm);
+        const qreal bottom = PageGeometry::toPixels(page.marginBottomHundredthsMm);
+        QTextDocument* text = editor.document().current();
+        QVERIFY(editor.pageFacet()->pageCount() > 2);
+        QCOMPARE(editor.pageView()->pageCount(), editor.pageFacet()->pageCount());
+        QAbstractTextDocumentLayout* layout = text->documentLayout();
+        int lastPage = 0;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            const QPointF origin = layout->blockBoundingRect(block).topLeft();
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QRectF line = block.layout()->lineAt(i).rect().translated(origin);
+                const int index = geometry.pageAt(line.top());
+                const QRectF pageRect = geometry.pageRect(index);
+                // The layout works in 1/64 pixel and rounds line tops.
+                QVERIFY2(line.top() >= pageRect.top() + top - 1, qPrintable(block.text()));
+                QVERIFY2(line.bottom() <= pageRect.bottom() - bottom + 1, qPrintable(block.text()));
+                lastPage = index;
+            }
+        }
+        QCOMPARE(lastPage + 1, editor.pageFacet()->pageCount());
+    }
+
+    void pageImageSizes_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("100 %") << 100 << QSize(794, 1123);
+        QTest::newRow("50 %") << 50 << QSize(397, 561);
+        QTest::newRow("200 %") << 200 << QSize(1587, 2245);
+    }
+
+    void pageImageSizes() {
+        QFETCH(int, scale);
+        QFETCH(QSize, pixels);
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        const QString file = path(QStringLiteral("page%1.bmp").arg(scale));
+        QVERIFY(editor.pageFacet()->writePageImage(file, 1, scale, false));
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), QByteArray("bmp"));
+        QCOMPARE(reader.size(), pixels);
+    }
+
+    void pageImageRefusals() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        fillPages(editor);
+        const int pages = editor.pageFacet()->pageCount();
+        PageFacet* facet = editor.pageFacet();
+        QVERIFY(!facet->writePageImage(QString(), 1, 100, false));
+        QVERIFY(!facet->writePageImage(path(QStringLiteral("zero.bmp")), 0, 100, false));
+        QVERIFY(!facet->writePageImage(path(QStringLiteral("beyond.bmp")), pages + 1, 100, false));
+        QVERIFY(!facet->writePageImage(path(QStringLiteral("no folder/x.bmp")), 1, 100, false));
+        QVERIFY(!QFile::exists(path(QStringLiteral("zero.bmp"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("beyond.bmp"))));
+        QVERIFY(facet->writePageImage(path(QStringLiteral("last.bmp")), pages, 100, false));
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void pageImageShowsBackgroundHeaderAndText() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        PageFacet* facet = editor.pageFacet();
+        facet->setBackgroundColor(16711680); // blue
+        QVERIFY(facet->writePageImage(path(QStringLiteral("blue.png")), 1, 100, false));
+        QImage image(path(QStringLiteral("blue.png")));
+        QCOMPARE(QColor(image.pixel(5, 5)), QColor(0, 0, 255));
+
+        facet->setBackgroundColor(16777215);
+        facet->setHeaderText(QStringLiteral("当前书：长夜"), 0);
+        facet->setFooterText(QStringLiteral("字数：0"), 2);
+        QTextCursor(editor.document().current()).insertText(QStringLiteral("正文第一行"));
+        QVERIFY(facet->writePageImage(path(QStringLiteral("header.png")), 1, 100, false));
+        image.load(path(QStringLiteral("header.png")));
+        const EwdPage& page = editor.document().page();
+        const int left = int(PageGeometry::toPixels(page.marginLeftHundredthsMm));
+        const int top = int(PageGeometry::toPixels(page.marginTopHundredthsMm));
+        const int width = image.width();
+        // The header sits in the top margin at the left, the footer in the
+        // bottom margin at the right, the text below the top margin.
+        QVERIFY(darkPixels(image, QRect(left, 0, 150, top)) > 20);
+        QCOMPARE(darkPixels(image, QRect(width - left - 150, 0, 150, top)), 0);
+        QVERIFY(darkPixels(image, QRect(width - left - 150, image.height() - top, 150, top)) > 10);
+        QVERIFY(darkPixels(image, QRect(left, top, 200, 40)) > 20);
+    }
+
+    void backgroundPictureModes() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        PageFacet* facet = editor.pageFacet();
+        QImage tile(40, 30, QImage::Format_RGB32);
+        tile.fill(Qt::green);
+        tile.setPixel(0, 0, qRgb(255, 0, 0));
+        const QString picture = writePicture(path(QStringLiteral("tile.bmp")), tile);
+
+        QVERIFY(!facet->setBackgroundPicture(path(QStringLiteral("missing.bmp")), 1));
+        QFile(path(QStringLiteral("empty.bmp"))).open(QIODevice::WriteOnly);
+        QVERIFY(!facet->setBackgroundPicture(path(QStringLiteral("empty.bmp")), 1));
+        QVERIFY(!facet->hasBackgroundPicture());
+        QVERIFY(!editor.isModified());
+
+        QVERIFY(facet->setBackgroundPicture(picture, 1));
+        QVERIFY(facet->writePageImage(path(QStringLiteral("tiled.png")), 1, 100, false));
+        QImage image(path(QStringLiteral("tiled.png")));
+        // Tiles repeat from the page's top-left corner.
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::red));
+        QCOMPARE(QColor(image.pixel(40, 30)), QColor(Qt::red));
+        QCOMPARE(QColor(image.pixel(400, 300)), QColor(Qt::red));
+        QCOMPARE(QColor(image.pixel(1, 1)), QColor(Qt::green));
+
+        QVERIFY(facet->setBackgroundPicture(picture, 0));
+        QVERIFY(facet->writePageImage(path(QStringLiteral("centred.png")), 1, 100, false));
+        image.load(path(QStringLiteral("centred.png")));
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
+        QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(Qt::green));
+
+        // A colour removes the picture.
+        facet->setBackgroundColor(255);
+        QVERIFY(!facet->hasBackgroundPicture());
+        QCOMPARE(facet->backgroundColor(), QColor(Qt::red));
+    }
+
+    void mirroredPageImage() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QImage halves(100, 100, QImage::Format_RGB32);
+        halves.fill(Qt::blue);
+        QPainter(&halves).fillRect(0, 0, 50, 100, Qt::red);
+        QVERIFY(
+            editor.pageFacet()->setBackgroundPicture(writePicture(path(QStringLiteral("h.bmp")), halves), 2));
+        const QString plainFile = path(QStringLiteral("plain.bmp"));
+        const QString mirrorFile = path(QStringLiteral("mirror.bmp"));
+        QVERIFY(editor.pageFacet()->writePageImage(plainFile, 1, 50, false));
+        QVERIFY(editor.pageFacet()->writePageImage(mirrorFile, 1, 50, true));
+        const QImage plain(plainFile);
+        const QImage mirrored(mirrorFile);
+        QCOMPARE(mirrored.size(), plain.size());
+        QCOMPARE(QColor(plain.pixel(10, 100)), QColor(Qt::red));
+        QCOMPARE(QColor(mirrored.pixel(10, 100)), QColor(Qt::blue));
+        QCOMPARE(QColor(mirrored.pixel(mirrored.width() - 10, 100)), QColor(Qt::red));
+    }
+
+    void printsToPdfAndSettingsCancelPrintsNothing() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        fillPages(editor, 10);
+        const QString pdf = path(QStringLiteral("out.pdf"));
+        editor.printer()->setOutputFormat(QPrinter::PdfFormat);
+        editor.printer()->setOutputFileName(pdf);
+
+        QString title;
+        editor.setDialogRunner([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!editor.print(true));
+        QCOMPARE(title, QStringLiteral("打印参数设置"));
+        QVERIFY(!QFile::exists(pdf));
+
+        editor.setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+        QVERIFY(editor.print(true));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void notifications() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        editor.resize(800, 600);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QSignalSpy clicks(&editor, &DocumentEditor::leftButtonDown);
+        QSignalSpy keys(&editor, &DocumentEditor::keyNotified);
+        QWidget* view = editor.textView();
+        QTest::mouseClick(view, Qt::RightButton, {}, QPoint(300, 100));
+        QCOMPARE(clicks.size(), 0);
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 100));
+        QCOMPARE(clicks.size(), 1);
+        QVERIFY(view->hasFocus());
+
+        // A real click lands on the viewport; watchers of the view see it too.
+        Watcher watcher;
+        view->installEventFilter(&watcher);
+        QTest::mouseClick(editor.pageView()->viewport(), Qt::LeftButton, {}, QPoint(320, 120));
+        QCOMPARE(clicks.size(), 2);
+        QCOMPARE(watcher.presses, 1);
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 100));
+        QCOMPARE(clicks.size(), 3);
+        QCOMPARE(watcher.presses, 2);
+
+        QTest::keyClick(view, Qt::Key_A);
+        QTest::keyClick(view, Qt::Key_5);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, 'Z', Qt::ShiftModifier);
+        QList<int> codes;
+        for (const QList<QVariant>& key : keys)
+            codes << key.first().toInt();
+        // Shift itself is a key, as on Windows.
+        QCOMPARE(codes, (QList<int>{65, 53, 13, 16, 90}));
+        // The keys reached the text.
+        QCOMPARE(editor.sheetFacet()->currentSheetText(), QStringLiteral("a5\rZ"));
+    }
+};
+
+QTEST_MAIN(TestPageView)
+#include "test_page_view.moc"
