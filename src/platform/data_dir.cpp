@@ -9,19 +9,45 @@ DataDir::DataDir(const QString& runDir) : m_runDir(runDir) {
         m_runDir.chop(1);
 }
 
-QString DataDir::root() const { return join(m_runDir, QStringLiteral("砚舟")); }
-QString DataDir::inData(const QString& relative) const { return join(root(), relative); }
-QString DataDir::books() const { return inData(QStringLiteral("书籍")); }
-QString DataDir::backups() const { return inData(QStringLiteral("备份")); }
-QString DataDir::skins() const { return inData(QStringLiteral("底图包")); }
-QString DataDir::tallyFile() const { return inData(QStringLiteral("字配.ini")); }
-QString DataDir::cloudAccountFile() const { return inData(QStringLiteral("配置0.ini")); }
-QString DataDir::localAccountFile() const { return inData(QStringLiteral("配置1.ini")); }
-QString DataDir::localPasswordFile() const { return inData(QStringLiteral("配置2.ini")); }
-QString DataDir::helpFile() const { return inData(QStringLiteral("帮助文件.txt")); }
-QString DataDir::ftpServerProgram() const { return inData(QStringLiteral("FTP本地服务器.exe")); }
-QString DataDir::booksArchive() const { return inData(QStringLiteral("shuji.zip")); }
-QString DataDir::downloadedArchive() const { return inData(QStringLiteral("书籍.zip")); }
+QString DataDir::root() const {
+    return join(m_runDir, QStringLiteral("砚舟"));
+}
+QString DataDir::inData(const QString& relative) const {
+    return join(root(), relative);
+}
+QString DataDir::books() const {
+    return inData(QStringLiteral("书籍"));
+}
+QString DataDir::backups() const {
+    return inData(QStringLiteral("备份"));
+}
+QString DataDir::skins() const {
+    return inData(QStringLiteral("底图包"));
+}
+QString DataDir::tallyFile() const {
+    return inData(QStringLiteral("字配.ini"));
+}
+QString DataDir::cloudAccountFile() const {
+    return inData(QStringLiteral("配置0.ini"));
+}
+QString DataDir::localAccountFile() const {
+    return inData(QStringLiteral("配置1.ini"));
+}
+QString DataDir::localPasswordFile() const {
+    return inData(QStringLiteral("配置2.ini"));
+}
+QString DataDir::helpFile() const {
+    return inData(QStringLiteral("帮助文件.txt"));
+}
+QString DataDir::ftpServerProgram() const {
+    return inData(QStringLiteral("FTP本地服务器.exe"));
+}
+QString DataDir::booksArchive() const {
+    return inData(QStringLiteral("shuji.zip"));
+}
+QString DataDir::downloadedArchive() const {
+    return inData(QStringLiteral("书籍.zip"));
+}
 
 QString DataDir::join(const QString& base, const QString& part) {
     return base + QLatin1Char('/') + part;

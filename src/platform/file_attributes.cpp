@@ -31,6 +31,8 @@ FileAttributes FileAttributes::of(const QFileInfo& info) {
     return a;
 }
 
-FileAttributes FileAttributes::of(const QString& path) { return of(QFileInfo(path)); }
+FileAttributes FileAttributes::of(const QString& path) {
+    return of(QFileInfo(path));
+}
 
 } // namespace yz

@@ -5,7 +5,9 @@
 
 namespace yz {
 
-bool Launcher::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool Launcher::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool Launcher::openFile(const QString& path) {
     if (!QFileInfo(path).isFile())

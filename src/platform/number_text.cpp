@@ -10,7 +10,9 @@ namespace yz {
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // The ASCII prefix that could still belong to a number; anything after the
 // first character outside ASCII cannot.
@@ -102,7 +104,9 @@ double NumberText::readReal(const QString& text) {
     return std::strtod(number.constData(), nullptr);
 }
 
-QString NumberText::writeWhole(qint64 value) { return QString::number(value); }
+QString NumberText::writeWhole(qint64 value) {
+    return QString::number(value);
+}
 
 QString NumberText::writeReal(double value) {
     char buffer[64];

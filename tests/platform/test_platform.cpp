@@ -151,7 +151,8 @@ private Q_SLOTS:
     void scriptedPrompterAnswersAndRecords() {
         ScriptedPrompter prompter;
         prompter.queueAnswer(Answer::No);
-        QCOMPARE(prompter.ask(QStringLiteral("问？"), QStringLiteral("询问"), MessageButtons::YesNoCancel), Answer::No);
+        QCOMPARE(prompter.ask(QStringLiteral("问？"), QStringLiteral("询问"), MessageButtons::YesNoCancel),
+                 Answer::No);
         QCOMPARE(prompter.ask(QStringLiteral("再问？"), QStringLiteral("询问"), MessageButtons::YesNoCancel),
                  Answer::Cancel); // nothing queued: cancel
         prompter.inform(QStringLiteral("好"));

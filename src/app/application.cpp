@@ -1,0 +1,131 @@
+#include "application.h"
+
+#include "catalog/catalog_controller.h"
+#include "catalog/catalog_window.h"
+#include "catalog/edge_button_window.h"
+#include "chapter/chapter_controller.h"
+#include "common_file_dialog.h"
+#include "data_folder.h"
+#include "editor/document_editor.h"
+#include "editor_commands.h"
+#include "file_commands.h"
+#include "help_commands.h"
+#include "main_menu.h"
+#include "main_window.h"
+#include "royalty/royalty_window.h"
+#include "royalty/royalty_window_host.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+namespace yz::app {
+
+Application::Application(const QString& runDir, const AppServices& services, QObject* parent)
+    : QObject(parent), m_dataDir(runDir), m_services(services) {
+    m_mainWindow = std::make_unique<MainWindow>(services.prompter);
+    MainWindow* window = m_mainWindow.get();
+    MainMenu* menu = window->menu();
+    editor::DocumentEditor* editor = window->editor();
+
+    m_fileDialog = new CommonFileDialog(services.prompter, this);
+    m_fileCommands = new FileCommands(editor, m_fileDialog, services.prompter, this);
+    m_editorCommands = new EditorCommands(editor, services.prompter, menu, this);
+    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, menu, this);
+
+    auto on = [this, menu](const char* path, auto slot) {
+        connect(menu->action(QString::fromUtf8(path)), &QAction::triggered, this, slot);
+    };
+    FileCommands* files = m_fileCommands;
+    on("文件(&F)/打开(&O)...", [files] { files->open(); });
+    on("文件(&F)/保存(&S)", [files] { files->save(); });
+    on("文件(&F)/另存为(&A)...", [files] { files->saveAs(); });
+    on("文件(&F)/设置密码", [files] { files->setPassword(); });
+    on("文件(&F)/页面设置...", [files] { files->pageSetup(); });
+    on("文件(&F)/打印设置", [files] { files->printSetup(); });
+    on("文件(&F)/打印", [files] { files->print(); });
+    on("文件(&F)/打印预览", [files] { files->printPreview(); });
+    on("文件(&F)/输出页面图像", [files] { files->writePageImage(); });
+    on("文件(&F)/退出(&X)", [window] { window->close(); });
+
+    m_chapter = new chapter::ChapterController(m_dataDir, editor, services.prompter, services.clock, this);
+    m_chapter->setCaptionSink([window](const QString& caption) { window->setWindowTitle(caption); });
+    m_chapter->setTimedSavingActions(menu->action(QStringLiteral("保存（&M）/定时保存")),
+                                     menu->action(QStringLiteral("保存（&M）/结束定时")));
+    chapter::ChapterController* chapter = m_chapter;
+    on("保存（&M）/定时保存", [chapter] { chapter->startTimedSaving(); });
+    on("保存（&M）/结束定时", [chapter] { chapter->stopTimedSaving(); });
+    on("保存（&M）/手动保存", [chapter] { chapter->manualSave(); });
+    // A failed copy is told in the status bar: a box would take the focus from
+    // the editor, and its focus loss would write another copy that fails.
+    connect(m_chapter, &chapter::ChapterController::saveProblem, window,
+            [window](const QString& text) { window->statusBar()->showMessage(text); });
+
+    m_royalty = new royalty::RoyaltyWindowHost(services.prompter, services.launcher, window, this);
+    royalty::RoyaltyWindowHost* royalty = m_royalty;
+    on("管理(&W)/稿费计算工具", [royalty] { royalty->showOrRaise(); });
+    on("管理(&W)/显示书籍目录", [this] {
+        if (m_catalog)
+            m_catalog->showCatalog();
+    });
+
+    window->setCloseGuard([files] { return files->confirmClose(); });
+    connect(window, &MainWindow::closing, this, &Application::shutDown);
+}
+
+Application::~Application() = default;
+
+void Application::start() {
+    MainMenu* menu = m_mainWindow->menu();
+    menu->action(QStringLiteral("我的(&H)/个人中心"))->setEnabled(false);
+
+    DataFolder::prepare(m_dataDir, *m_services.connectivity, DataFolder::Hooks{});
+    loadFloatingWindows();
+    setUpEditor();
+
+    menu->action(QStringLiteral("保存（&M）/已自动保存"))->setEnabled(false);
+    DataFolder::writeHelpFileIfMissing(m_dataDir);
+}
+
+void Application::loadFloatingWindows() {
+    // The edge button appears at the left screen edge and the catalog window
+    // is loaded hidden, its width taken from the editor's. The controller
+    // follows the main window's minimise and restore itself.
+    editor::DocumentEditor* editor = m_mainWindow->editor();
+    m_catalog = new catalog::CatalogController(
+        m_dataDir, m_services.prompter, [editor] { return editor->width(); }, m_mainWindow.get(), this);
+    m_chapter->setCatalog(m_catalog);
+    connect(m_catalog, &catalog::CatalogController::aboutToActivateChapter, m_chapter,
+            &chapter::ChapterController::beforeChapterSwitch);
+    connect(m_catalog, &catalog::CatalogController::chapterActivated, this, &Application::openChapter);
+    connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
+            &chapter::ChapterController::onItemRenamed);
+}
+
+void Application::openChapter(const QString& path) {
+    m_mainWindow->editor()->openDocument(path, QString(), false, false);
+}
+
+void Application::setUpEditor() {
+    editor::DocumentEditor* editor = m_mainWindow->editor();
+    editor->setProgramName(QStringLiteral("砚舟"));
+    editor->setPreviewText(QStringLiteral("我的预览文本Text"));
+    m_mainWindow->showMaximized();
+    editor->setModified(false);
+    m_facets.page = editor->pageFacet();
+    m_facets.sheet = editor->sheetFacet();
+    m_facets.objects = editor->objectsFacet();
+    m_facets.table = editor->tableFacet();
+    m_facets.revision = editor->revisionFacet();
+    m_editorCommands->syncRevisionCheck();
+}
+
+void Application::shutDown() {
+    // Cloud transfer workers end first once they exist; then the tally and
+    // the closing copy, then the floating windows.
+    m_chapter->shutdown();
+    if (m_catalog)
+        m_catalog->shutdown();
+    Q_EMIT finished();
+}
+
+} // namespace yz::app

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app_services.h"
+#include "platform/data_dir.h"
+
+#include <QObject>
+#include <memory>
+
+namespace yz::editor {
+class PageFacet;
+class SheetFacet;
+class ObjectsFacet;
+class TableFacet;
+class RevisionFacet;
+} // namespace yz::editor
+
+namespace yz::catalog {
+class CatalogController;
+}
+namespace yz::chapter {
+class ChapterController;
+}
+namespace yz::royalty {
+class RoyaltyWindowHost;
+}
+
+namespace yz::app {
+
+class MainWindow;
+class CommonFileDialog;
+class FileCommands;
+class EditorCommands;
+class HelpCommands;
+
+// The five handles through which the program drives the editor; empty until
+// the editor set-up.
+struct FacetHandles {
+    editor::PageFacet* page = nullptr;
+    editor::SheetFacet* sheet = nullptr;
+    editor::ObjectsFacet* objects = nullptr;
+    editor::TableFacet* table = nullptr;
+    editor::RevisionFacet* revision = nullptr;
+};
+
+// The one object that owns every window, timer and piece of state kept for
+// the whole run.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application(const QString& runDir, const AppServices& services, QObject* parent = nullptr);
+    ~Application() override;
+
+    // The main window's "created" steps: data folder, floating windows,
+    // editor set-up, help file. Shows the main window maximised.
+    void start();
+
+    const DataDir& dataDir() const { return m_dataDir; }
+    MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    const FacetHandles& facets() const { return m_facets; }
+    CommonFileDialog* fileDialog() const { return m_fileDialog; }
+    FileCommands* fileCommands() const { return m_fileCommands; }
+    EditorCommands* editorCommands() const { return m_editorCommands; }
+    chapter::ChapterController* chapter() const { return m_chapter; }
+    catalog::CatalogController* catalog() const { return m_catalog; }
+    royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
+
+Q_SIGNALS:
+    // The main window has closed and the shut-down steps have run.
+    void finished();
+
+private:
+    void loadFloatingWindows();
+    void setUpEditor();
+    void openChapter(const QString& path);
+    void shutDown();
+
+    DataDir m_dataDir;
+    AppServices m_services;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    CommonFileDialog* m_fileDialog = nullptr;
+    FileCommands* m_fileCommands = nullptr;
+    EditorCommands* m_editorCommands = nullptr;
+    HelpCommands* m_helpCommands = nullptr;
+    chapter::ChapterController* m_chapter = nullptr;
+    catalog::CatalogController* m_catalog = nullptr;
+    royalty::RoyaltyWindowHost* m_royalty = nullptr;
+    FacetHandles m_facets;
+};
+
+} // namespace yz::app

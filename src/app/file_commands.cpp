@@ -1,0 +1,85 @@
+#include "file_commands.h"
+
+#include "common_file_dialog.h"
+#include "editor/document_editor.h"
+#include "editor/page_facet.h"
+#include "platform/prompter.h"
+
+namespace yz::app {
+
+FileCommands::FileCommands(editor::DocumentEditor* editor, CommonFileDialog* dialog, Prompter* prompter,
+                           QObject* parent)
+    : QObject(parent), m_editor(editor), m_dialog(dialog), m_prompter(prompter) {}
+
+void FileCommands::open() {
+    // Only a document really opened is unmodified; after Cancel or a failed
+    // open the old document and its unsaved changes stay protected.
+    if (m_editor->openDocument())
+        m_editor->setModified(false);
+}
+
+void FileCommands::save() {
+    const QString path = m_editor->documentPath();
+    if (path.isEmpty()) {
+        saveAs();
+        return;
+    }
+    if (m_editor->saveToPath(path))
+        m_editor->setModified(false);
+}
+
+void FileCommands::saveAs() {
+    m_dialog->setKind(FileDialogRequest::Kind::Save);
+    m_dialog->setFilter(QStringLiteral("砚舟(*.ewd)|*.ewd|OST文件|*.ost"));
+    m_dialog->setTitle(QStringLiteral("另存为"));
+    const auto chosen = m_dialog->show();
+    if (!chosen)
+        return;
+    // A copy: the document path stays where it was. Unmodified only once the
+    // copy is really on disk.
+    if (m_editor->writeCopy(*chosen))
+        m_editor->setModified(false);
+}
+
+void FileCommands::setPassword() {
+    m_editor->passwordDialog();
+}
+void FileCommands::pageSetup() {
+    m_editor->pageFacet()->pageSetupDialog();
+}
+void FileCommands::printSetup() {
+    m_editor->printerSetup();
+}
+void FileCommands::print() {
+    m_editor->print(true);
+}
+void FileCommands::printPreview() {
+    m_editor->printPreview();
+}
+
+void FileCommands::writePageImage() {
+    m_dialog->setKind(FileDialogRequest::Kind::Save);
+    m_dialog->setFilter(QStringLiteral("BMP文件|*.bmp"));
+    const auto chosen = m_dialog->show();
+    if (!chosen)
+        return;
+    m_editor->pageFacet()->writePageImage(*chosen, 1, 100, false);
+}
+
+bool FileCommands::confirmClose() {
+    if (!m_editor->isModified())
+        return true;
+    const Answer answer = m_prompter->ask(QStringLiteral("当前文档已修改，是否保存？"),
+                                          QStringLiteral("询问"), MessageButtons::YesNoCancel);
+    switch (answer) {
+    case Answer::Yes:
+        save();
+        return !m_editor->isModified();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace yz::app
