@@ -4,6 +4,7 @@
 #include "key_codes.h"
 #include "page_geometry.h"
 #include "page_painter.h"
+#include "page_text_item.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     // A handful of items; an index only costs time on every keystroke.
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(scene);
-    m_text = new QGraphicsTextItem;
+    m_text = new PageTextItem;
     // Without the exposed rectangle the item would draw the whole document
     // on every repaint.
     m_text->setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
