@@ -1,7 +1,6 @@
 #include "ewd_cipher.h"
 
 #include <QtEndian>
-#include <array>
 #include <sodium.h>
 
 namespace yz::editor {
@@ -30,8 +29,6 @@ constexpr qsizetype offStreamHeader = offSalt + crypto_pwhash_SALTBYTES;
 constexpr qsizetype headerSize = offStreamHeader + crypto_secretstream_xchacha20poly1305_HEADERBYTES;
 constexpr qsizetype aBytes = crypto_secretstream_xchacha20poly1305_ABYTES;
 
-using Key = std::array<unsigned char, crypto_secretstream_xchacha20poly1305_KEYBYTES>;
-
 const unsigned char* bytesAt(const QByteArray& b, qsizetype offset) {
     return reinterpret_cast<const unsigned char*>(b.constData()) + offset;
 }
@@ -42,15 +39,6 @@ unsigned char* bytesAt(QByteArray& b, qsizetype offset) {
 
 bool sodiumReady() {
     return sodium_init() >= 0; // thread-safe; 1 means it already ran
-}
-
-// Derives the stream key; wipes the UTF-8 copy of the password it made.
-bool deriveKey(Key& key, const QString& password, const unsigned char* salt, quint64 ops, quint64 mem) {
-    QByteArray secret = password.toUtf8();
-    const int rc = crypto_pwhash(key.data(), key.size(), secret.constData(), quint64(secret.size()), salt,
-                                 ops, size_t(mem), crypto_pwhash_ALG_ARGON2ID13);
-    sodium_memzero(secret.data(), size_t(secret.size()));
-    return rc == 0;
 }
 
 struct Header {
@@ -86,16 +74,20 @@ EwdCipher::Status checkHeader(const QByteArray& bytes) {
 
 } // namespace
 
-EwdCipher::Cost EwdCipher::defaultCost() {
-    return Cost{crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
-}
-
 bool EwdCipher::isEncrypted(const QByteArray& bytes) {
     return bytes.startsWith(QByteArrayView(magic, magicSize));
 }
 
-QByteArray EwdCipher::encrypt(const QByteArray& plain, const QString& password, Cost cost) {
-    if (!sodiumReady())
+QByteArray EwdCipher::encrypt(const QByteArray& plain, const QString& password, EwdKey::Cost cost) {
+    return encrypt(plain, EwdKey::derive(password, cost));
+}
+
+QByteArray EwdCipher::encrypt(const QByteArray& plain, const EwdKey& key) {
+    // Never write a file whose cost our own reader would refuse.
+    const EwdKey::Cost cost = key.cost();
+    if (!key.isValid() || !sodiumReady() || cost.opsLimit < crypto_pwhash_argon2id_OPSLIMIT_MIN ||
+        cost.opsLimit > maxOpsLimit || cost.memLimit < crypto_pwhash_argon2id_MEMLIMIT_MIN ||
+        cost.memLimit > maxMemLimit)
         return {};
     QByteArray out(headerSize, '\0');
     memcpy(out.data(), magic, magicSize);
@@ -104,14 +96,9 @@ QByteArray EwdCipher::encrypt(const QByteArray& plain, const QString& password, 
     qToLittleEndian<quint32>(writtenChunkSize, out.data() + offChunkSize);
     qToLittleEndian<quint64>(cost.opsLimit, out.data() + offOps);
     qToLittleEndian<quint64>(cost.memLimit, out.data() + offMem);
-    randombytes_buf(bytesAt(out, offSalt), crypto_pwhash_SALTBYTES);
-
-    Key key;
-    if (!deriveKey(key, password, bytesAt(out, offSalt), cost.opsLimit, cost.memLimit))
-        return {};
+    memcpy(out.data() + offSalt, key.salt().constData(), crypto_pwhash_SALTBYTES);
     crypto_secretstream_xchacha20poly1305_state state;
-    crypto_secretstream_xchacha20poly1305_init_push(&state, bytesAt(out, offStreamHeader), key.data());
-    sodium_memzero(key.data(), key.size());
+    crypto_secretstream_xchacha20poly1305_init_push(&state, bytesAt(out, offStreamHeader), key.bytes());
 
     const qsizetype chunks = qMax<qsizetype>(1, (plain.size() + writtenChunkSize - 1) / writtenChunkSize);
     out.reserve(headerSize + aBytes + plain.size() + chunks * aBytes);
@@ -152,15 +139,15 @@ EwdCipher::Decrypted EwdCipher::decrypt(const QByteArray& bytes, const QString& 
         return result;
     }
     const Header h = parseHeader(bytes);
-    Key key;
-    if (!deriveKey(key, password, bytesAt(bytes, offSalt), h.ops, h.mem)) {
+    const EwdKey key =
+        EwdKey::derive(password, bytes.mid(offSalt, crypto_pwhash_SALTBYTES), EwdKey::Cost{h.ops, h.mem});
+    if (!key.isValid()) {
         result.status = Status::OutOfMemory;
         return result;
     }
     crypto_secretstream_xchacha20poly1305_state state;
     const int init =
-        crypto_secretstream_xchacha20poly1305_init_pull(&state, bytesAt(bytes, offStreamHeader), key.data());
-    sodium_memzero(key.data(), key.size());
+        crypto_secretstream_xchacha20poly1305_init_pull(&state, bytesAt(bytes, offStreamHeader), key.bytes());
     unsigned char tag = 0;
     if (init != 0 ||
         crypto_secretstream_xchacha20poly1305_pull(&state, nullptr, nullptr, &tag, bytesAt(bytes, headerSize),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ewd_key.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,21 +18,16 @@ class EwdCipher {
 public:
     enum class Status { Ok, NeedsPassword, WrongPassword, Damaged, TooNew, OutOfMemory };
 
-    struct Cost {
-        quint64 opsLimit;
-        quint64 memLimit;
-    };
-    // What a new file uses: libsodium's interactive Argon2id costs.
-    static Cost defaultCost();
-
     struct Decrypted {
         Status status = Status::Damaged;
         QByteArray plain;
     };
 
     static bool isEncrypted(const QByteArray& bytes);
-    // Empty on failure (libsodium unusable, out of memory).
-    static QByteArray encrypt(const QByteArray& plain, const QString& password, Cost cost = defaultCost());
+    // Empty on failure (an invalid key, libsodium unusable).
+    static QByteArray encrypt(const QByteArray& plain, const EwdKey& key);
+    static QByteArray encrypt(const QByteArray& plain, const QString& password,
+                              EwdKey::Cost cost = EwdKey::defaultCost());
     static Decrypted decrypt(const QByteArray& bytes, const QString& password);
 };
 

@@ -73,6 +73,13 @@ QByteArray EwdCodec::write(const EwdContent& content, const QString& password) {
     return EwdCipher::encrypt(container, password);
 }
 
+QByteArray EwdCodec::write(const EwdContent& content, const EwdKey& key) {
+    if (!key.isValid())
+        return {};
+    const QByteArray container = write(content);
+    return container.isEmpty() ? container : EwdCipher::encrypt(container, key);
+}
+
 EwdCodec::ReadResult EwdCodec::read(const QByteArray& bytes, const QString& password) {
     if (bytes.isEmpty()) {
         ReadResult result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ewd_content.h"
+#include "ewd_key.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     // never empty, so an empty result means the write failed (too large to
     // read back, out of memory) and must not be saved as the document.
     static QByteArray write(const EwdContent& content, const QString& password = QString());
+    // A protected file with a key derived once from the password
+    // (EwdKey::derive): saves skip the deliberately slow derivation.
+    static QByteArray write(const EwdContent& content, const EwdKey& key);
     static ReadResult read(const QByteArray& bytes, const QString& password = QString());
     static bool isProtected(const QByteArray& bytes);
 };

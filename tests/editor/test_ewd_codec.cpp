@@ -208,7 +208,7 @@ QByteArray randomBytes(int size, quint32 seed) {
     return b;
 }
 
-EwdCipher::Cost cheapCost() {
+EwdKey::Cost cheapCost() {
     return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
 }
 
@@ -322,6 +322,28 @@ private Q_SLOTS:
         const EwdCodec::ReadResult plain = EwdCodec::read(EwdCodec::write(content), password);
         QCOMPARE(plain.status, Status::Ok);
         QVERIFY(!plain.wasProtected);
+    }
+
+    void keyDerivedOnceServesManySaves() {
+        const EwdContent content = everyField();
+        const EwdKey key = EwdKey::derive(password, cheapCost());
+        QVERIFY(key.isValid());
+        const QByteArray first = EwdCodec::write(content, key);
+        const QByteArray second = EwdCodec::write(content, key);
+        // Same key, yet each file has its own stream header and so its own nonces.
+        QVERIFY(first != second);
+        QCOMPARE(first.left(headerSize - 24), second.left(headerSize - 24));
+        for (const QByteArray& bytes : {first, second}) {
+            const EwdCodec::ReadResult r = EwdCodec::read(bytes, password);
+            QCOMPARE(r.status, Status::Ok);
+            QVERIFY(r.content == content);
+            QCOMPARE(EwdCodec::read(bytes, QStringLiteral("别的")).status, Status::WrongPassword);
+        }
+        // No key, or one too costly for any reader to accept: nothing written.
+        QVERIFY(EwdCodec::write(content, EwdKey()).isEmpty());
+        const EwdKey greedy = EwdKey::derive(password, {5, crypto_pwhash_argon2id_MEMLIMIT_MIN});
+        QVERIFY(greedy.isValid());
+        QVERIFY(EwdCodec::write(content, greedy).isEmpty());
     }
 
     void damagedInputsAreRefused_data() {

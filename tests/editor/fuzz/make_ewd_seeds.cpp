@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const QByteArray small = EwdCodec::write(smallDocument());
     // The cheapest Argon2 cost keeps the many decrypt attempts of a fuzz run fast.
-    const EwdCipher::Cost cheap{crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
+    const EwdKey::Cost cheap{crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
     const QList<QPair<QString, QByteArray>> seeds = {
         {QStringLiteral("empty.ewd"), QByteArray()},
         {QStringLiteral("small.ewd"), small},
