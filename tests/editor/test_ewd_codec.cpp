@@ -479,12 +479,19 @@ private Q_SLOTS:
 
     // Not a timed assertion: the figure is printed for whoever watches it.
     void millionCharacterSheet() {
-        EwdContent content;
+        // Paragraphs of characters drawn from the 3,500 most common ones:
+        // harder to compress than real prose, so the figure errs high.
+        std::mt19937 rng(1);
         QString text;
-        text.reserve(1000000);
-        while (text.size() < 1000000)
-            text += QStringLiteral("<p>他抬头望向远方的群山，心中默念着师父留下的那句话。</p>");
+        text.reserve(1000100);
+        while (text.size() < 1000000) {
+            text += QStringLiteral("<p>");
+            for (int i = 0; i < 80; ++i)
+                text += QChar(char16_t(0x4E00 + rng() % 3500));
+            text += QStringLiteral("。</p>");
+        }
         text.truncate(1000000);
+        EwdContent content;
         content.sheets = {{QStringLiteral("长章"), text}};
         QElapsedTimer timer;
         timer.start();
