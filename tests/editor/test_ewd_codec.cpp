@@ -453,6 +453,34 @@ private Q_SLOTS:
         QCOMPARE(r.content, EwdContent());
     }
 
+    // The stream itself must prove it is whole, whatever it carries: a
+    // prefix of some other payload could well look complete.
+    void lockedStreamIsWholeOrDamaged_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        const QByteArray locked = EwdCipher::encrypt(randomBytes(3 * chunkSize, 5), password, cheapCost());
+        const qsizetype first = headerSize + tagSize;
+        const qsizetype chunk = chunkSize + tagSize;
+        QByteArray swapped = locked;
+        swapped.replace(first, chunk, locked.mid(first + chunk, chunk));
+        swapped.replace(first + chunk, chunk, locked.mid(first, chunk));
+        QByteArray dropped = locked;
+        dropped.remove(first + chunk, chunk);
+        QTest::newRow("whole") << locked << true;
+        QTest::newRow("cut after a chunk") << locked.left(first + 2 * chunk) << false;
+        QTest::newRow("chunk dropped") << dropped << false;
+        QTest::newRow("chunks swapped") << swapped << false;
+        QTest::newRow("bytes appended") << locked + locked.right(tagSize) << false;
+    }
+
+    void lockedStreamIsWholeOrDamaged() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        const EwdCipher::Decrypted d = EwdCipher::decrypt(bytes, password);
+        QCOMPARE(d.status, ok ? EwdCipher::Status::Ok : EwdCipher::Status::Damaged);
+        QCOMPARE(d.plain, ok ? randomBytes(3 * chunkSize, 5) : QByteArray());
+    }
+
     void lockedMultiChunkRoundTrip() {
         const EwdContent content = incompressible(60000);
         const QByteArray locked = EwdCipher::encrypt(EwdCodec::write(content), password, cheapCost());
