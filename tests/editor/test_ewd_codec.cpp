@@ -413,6 +413,12 @@ private Q_SLOTS:
             << withDeclaredSize(QStringLiteral("objects.json"), 5000) << QString() << Status::Damaged;
         QTest::newRow("size a little smaller")
             << withDeclaredSize(QStringLiteral("objects.json"), 10) << QString() << Status::Damaged;
+        // A picture is not parsed, so only the size and CRC checks stand
+        // between a lying header and a silently cut or padded picture.
+        QTest::newRow("picture shorter than it is")
+            << withDeclaredSize(QStringLiteral("media/0.bin"), 4) << QString() << Status::Damaged;
+        QTest::newRow("picture longer than it is")
+            << withDeclaredSize(QStringLiteral("media/0.bin"), 40) << QString() << Status::Damaged;
 
         // Protected files; the cheapest KDF cost keeps these rows fast.
         const QByteArray container = EwdCodec::write(incompressible(60000));
