@@ -1,24 +1,34 @@
 #include "document_editor.h"
 
+#include "date_time_dialog.h"
 #include "document_files.h"
 #include "editor_document.h"
+#include "find_replace_dialog.h"
 #include "objects_facet.h"
 #include "page_facet.h"
+#include "page_number_dialog.h"
 #include "page_renderer.h"
 #include "page_view.h"
+#include "paragraph_dialog.h"
 #include "password_dialog.h"
 #include "print_settings_dialog.h"
 #include "revision_facet.h"
 #include "sheet_facet.h"
 #include "sheet_tab_bar.h"
+#include "symbol_dialog.h"
 #include "table_facet.h"
 #include "text_commands.h"
 
+#include "platform/clock.h"
+
 #include <QDialog>
+#include <QFontDialog>
 #include <QGraphicsTextItem>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -32,6 +42,8 @@ struct DocumentEditor::Private {
     std::unique_ptr<DocumentFiles> files;
     std::unique_ptr<QPrinter> printer;
     DialogRunner runner;
+    Clock ownClock;
+    const Clock* clock = &ownClock;
     QString previewText;
     PageFacet pageFacet;
     SheetFacet sheetFacet;
@@ -260,12 +272,66 @@ void DocumentEditor::insertText(int position, const QString& objectName, const Q
     TextCommands(d->view).insertAtCaret(text);
 }
 
-void DocumentEditor::findDialog() {}
-void DocumentEditor::replaceDialog() {}
-void DocumentEditor::dateTimeDialog() {}
-void DocumentEditor::pageNumberDialog() {}
-void DocumentEditor::fontDialog() {}
-void DocumentEditor::paragraphDialog() {}
-void DocumentEditor::symbolDialog() {}
+void DocumentEditor::findDialog() {
+    FindReplaceDialog dialog(this, false);
+    runDialog(dialog);
+}
+
+void DocumentEditor::replaceDialog() {
+    FindReplaceDialog dialog(this, true);
+    runDialog(dialog);
+}
+
+void DocumentEditor::dateTimeDialog() {
+    DateTimeDialog dialog(d->clock->now(), this);
+    if (runDialog(dialog) == QDialog::Accepted)
+        TextCommands(d->view).insertAtCaret(dialog.text());
+}
+
+void DocumentEditor::pageNumberDialog() {
+    PageNumberDialog dialog(this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.inHeader())
+        d->pageFacet.setHeaderText(dialog.fieldText(), dialog.alignment());
+    else
+        d->pageFacet.setFooterText(dialog.fieldText(), dialog.alignment());
+}
+
+void DocumentEditor::fontDialog() {
+    QTextCursor cursor = textCursor();
+    QFontDialog dialog(cursor.charFormat().font(), this);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("字体"));
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        sample && !d->previewText.isEmpty())
+        sample->setText(d->previewText);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    QTextCharFormat format;
+    format.setFont(dialog.currentFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    cursor.mergeCharFormat(format);
+    setTextCursor(cursor);
+}
+
+void DocumentEditor::paragraphDialog() {
+    QTextCursor cursor = textCursor();
+    const qreal fontPixels = QFontInfo(cursor.charFormat().font()).pixelSize();
+    ParagraphDialog dialog(cursor.blockFormat(), fontPixels, this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    cursor.mergeBlockFormat(dialog.format());
+    setTextCursor(cursor);
+}
+
+void DocumentEditor::symbolDialog() {
+    SymbolDialog dialog(this);
+    if (runDialog(dialog) == QDialog::Accepted)
+        TextCommands(d->view).insertAtCaret(dialog.symbol());
+}
+
+void DocumentEditor::setClock(const Clock* clock) {
+    d->clock = clock ? clock : &d->ownClock;
+}
 
 } // namespace yz::editor

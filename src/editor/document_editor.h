@@ -10,8 +10,9 @@ class QPrinter;
 class QTextCursor;
 
 namespace yz {
+class Clock;
 class Prompter;
-}
+} // namespace yz
 
 namespace yz::editor {
 
@@ -125,6 +126,8 @@ public:
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor& cursor);
     Prompter* prompter() const;
+    // The clock of the date-and-time dialog; the editor's own one by default.
+    void setClock(const Clock* clock);
 
 Q_SIGNALS:
     // The left mouse button went down in the document view (event 0).

@@ -1,3 +1,4 @@
 # Tests of the document editor component (the codec has its own in codec.cmake).
 yz_add_test(NAME test_document_editor LABEL editor SOURCES test_document_editor.cpp LIBS yz_editor)
 yz_add_test(NAME test_page_view LABEL editor SOURCES test_page_view.cpp LIBS yz_editor)
+yz_add_test(NAME test_editor_dialogs LABEL editor SOURCES test_editor_dialogs.cpp LIBS yz_editor)
