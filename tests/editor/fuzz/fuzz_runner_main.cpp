@@ -113,18 +113,28 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     int inputs = 0;
+    int documents = 0;
     int attemptsLeft = passwordAttempts;
     int costlyAttemptsLeft = costlyPasswordAttempts;
     const auto feed = [&](const QByteArray& input) {
         bool withPassword = true;
         if (EwdCodec::isProtected(input))
             withPassword = costlyToOpen(input) ? costlyAttemptsLeft-- > 0 : attemptsLeft-- > 0;
-        yz::editor::fuzz::readEwd(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()),
-                                  withPassword);
+        if (yz::editor::fuzz::readEwd(reinterpret_cast<const uint8_t*>(input.constData()),
+                                      size_t(input.size()), withPassword))
+            ++documents;
         ++inputs;
     };
     for (const QByteArray& seed : seeds)
         feed(seed);
+    // The empty seed, the small document and the protected one read as
+    // documents; if they stop doing so the seeds are stale and the mutations
+    // below no longer reach the decoder.
+    if (documents < 3) {
+        std::fprintf(stderr, "only %d seeds read as documents: regenerate them with make_ewd_seeds\n",
+                     documents);
+        return 1;
+    }
     Mutator mutator(20261213);
     for (const QByteArray& seed : seeds)
         for (int i = 0; i < mutationsPerSeed; ++i)
@@ -137,7 +147,7 @@ int main(int argc, char** argv) {
             feed(entryMutator.mutate(entries));
     }
 
-    std::printf("%d inputs from %lld seeds in %lld ms\n", inputs, qlonglong(seeds.size()),
-                qlonglong(timer.elapsed()));
+    std::printf("%d inputs from %lld seeds, %d read as documents, in %lld ms\n", inputs,
+                qlonglong(seeds.size()), documents, qlonglong(timer.elapsed()));
     return 0;
 }
