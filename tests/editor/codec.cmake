@@ -8,7 +8,7 @@ target_link_libraries(yz_ewd_codec_for_tests PUBLIC yz_platform Qt6::Core Qt6::G
 
 yz_add_test(NAME test_ewd_codec LABEL editor
   SOURCES test_ewd_codec.cpp
-  LIBS yz_ewd_codec_for_tests PkgConfig::LIBZIP)
+  LIBS yz_ewd_codec_for_tests PkgConfig::LIBZIP PkgConfig::SODIUM)
 
 # Writes the committed seed corpus; run by hand when the format changes.
 add_executable(make_ewd_seeds fuzz/make_ewd_seeds.cpp)
@@ -41,7 +41,7 @@ if(YZ_EWD_LIBFUZZER)
 else()
   yz_add_test(NAME fuzz_ewd_reader LABEL editor TIMEOUT 120
     SOURCES fuzz/fuzz_ewd_reader.cpp fuzz/fuzz_runner_main.cpp fuzz/entry_mutator.cpp
-    LIBS yz_ewd_codec_for_tests PkgConfig::LIBZIP)
+    LIBS yz_ewd_codec_for_tests PkgConfig::LIBZIP PkgConfig::SODIUM)
   target_compile_definitions(fuzz_ewd_reader PRIVATE
     YZ_EWD_FUZZ_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus")
 endif()
