@@ -86,11 +86,14 @@ int main(int argc, char** argv) {
     int problems = 0;
     QObject::connect(&controller, &yz::chapter::ChapterController::saveProblem, [&problems] { ++problems; });
 
-    editor.document().current()->setPlainText(makeChapter(100000));
+    // The chapter's length may be given as the first argument.
+    const int characters = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int runs = characters > 200000 ? 5 : 21;
+    editor.document().current()->setPlainText(makeChapter(characters));
     controller.refresh(); // the first run lays out the pages once
 
     std::vector<double> times;
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < runs; ++i) {
         editor.setModified(true);
         QElapsedTimer timer;
         timer.start();
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
     std::vector<double> counts;
     std::vector<double> saves;
     const QString scratch = dir.backups() + QStringLiteral("/scratch.ewd");
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         yz::chapter::WordCounter::count(editor.sheetFacet()->currentSheetText());
@@ -115,8 +118,8 @@ int main(int argc, char** argv) {
     std::sort(counts.begin(), counts.end());
     std::sort(saves.begin(), saves.end());
     const QString chapterFile = dir.books() + QStringLiteral("/默认小说1/默认卷1/第1章.ewd");
-    std::printf("chapter: %lld characters, counted %lld, chapter file %lld bytes, problems %d\n", 100000LL,
-                controller.chapterCount(), QFileInfo(chapterFile).size(), problems);
+    std::printf("chapter: %lld characters, counted %lld, chapter file %lld bytes, problems %d\n",
+                qint64(characters), controller.chapterCount(), QFileInfo(chapterFile).size(), problems);
     std::printf(
         "status refresh with both saves: median %.2f ms, min %.2f ms, max %.2f ms (aim: under 50 ms)\n",
         times[times.size() / 2], times.front(), times.back());
