@@ -1,6 +1,7 @@
 #include "page_renderer.h"
 
 #include "editor_document.h"
+#include "object_painter.h"
 #include "page_geometry.h"
 #include "page_painter.h"
 
@@ -29,7 +30,32 @@ void PageRenderer::paint(QPainter* painter, int index) const {
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = page;
     context.palette.setColor(QPalette::Text, Qt::black);
+    // Objects in layer order; a watermark lies under the text.
+    QList<EwdObject> objects;
+    for (const EwdObject& object : m_document.objects()) {
+        if (object.sheet == m_document.currentIndex() && object.page == index + 1)
+            objects << object;
+    }
+    std::stable_sort(objects.begin(), objects.end(), [](const EwdObject& a, const EwdObject& b) {
+        const auto layer = [](const EwdObject& o) { return o.kind == ObjectPainter::Watermark ? -1 : o.z; };
+        return layer(a) < layer(b);
+    });
+    const auto paintObject = [&](const EwdObject& object) {
+        const QRectF rect(ObjectPainter::toPixels(object.geometry.left()),
+                          ObjectPainter::toPixels(object.geometry.top()),
+                          ObjectPainter::toPixels(object.geometry.width()),
+                          ObjectPainter::toPixels(object.geometry.height()));
+        ObjectPainter::paint(painter, object, rect.translated(page.topLeft()));
+    };
+    for (const EwdObject& object : objects) {
+        if (object.kind == ObjectPainter::Watermark)
+            paintObject(object);
+    }
     m_document.current()->documentLayout()->draw(painter, context);
+    for (const EwdObject& object : objects) {
+        if (object.kind != ObjectPainter::Watermark)
+            paintObject(object);
+    }
     painter->restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor_document.h"
 #include "key_codes.h"
+#include "object_layer.h"
 #include "page_geometry.h"
 #include "page_painter.h"
 #include "page_text_item.h"
@@ -60,6 +61,7 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     m_text->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_text->setDefaultTextColor(Qt::black);
     scene->addItem(m_text);
+    m_objects = new ObjectLayer(m_document, scene, this);
     showCurrentSheet();
     connect(m_document, &EditorDocument::currentSheetChanged, this, &PageView::showCurrentSheet);
     connect(m_document, &EditorDocument::reloaded, this, &PageView::showCurrentSheet);
@@ -68,6 +70,13 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
         viewport()->update();
     });
     m_text->setFocus();
+}
+
+PageView::~PageView() {
+    // The scene announces selection changes while it deletes its items; the
+    // layer must be gone before it hears them.
+    delete m_objects;
+    m_objects = nullptr;
 }
 
 void PageView::showCurrentSheet() {
@@ -98,6 +107,11 @@ void PageView::updateSceneRect() {
     const QRectF rect(-PageGeometry::kGap, 0, geometry.deskWidth(), geometry.deskHeight(pageCount()));
     if (rect != sceneRect())
         setSceneRect(rect);
+}
+
+int PageView::visiblePage() const {
+    const QPointF centre = mapToScene(viewport()->rect().center());
+    return std::min(PageGeometry(m_document->page()).pageAt(centre.y()), pageCount() - 1);
 }
 
 QTextCursor PageView::textCursor() const {

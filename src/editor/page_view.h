@@ -9,6 +9,7 @@ class QTextDocument;
 namespace yz::editor {
 
 class EditorDocument;
+class ObjectLayer;
 
 // The page view: the current sheet laid out on pages of the paper size,
 // drawn as sheets of paper on a grey desk with their background, header and
@@ -19,8 +20,12 @@ class PageView : public QGraphicsView {
     Q_OBJECT
 public:
     explicit PageView(EditorDocument* document, QWidget* parent = nullptr);
+    ~PageView() override;
 
     QGraphicsTextItem* textItem() const { return m_text; }
+    ObjectLayer* objectLayer() const { return m_objects; }
+    // The page (from 0) in the middle of what the view shows.
+    int visiblePage() const;
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor& cursor);
 
@@ -48,6 +53,7 @@ private:
     EditorDocument* m_document;
     QGraphicsTextItem* m_text;
     QTextDocument* m_shown = nullptr;
+    ObjectLayer* m_objects = nullptr;
     int m_zoom = 100;
     bool m_relaying = false;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ewd_content.h"
+
+#include <QGraphicsItem>
+#include <functional>
+
+namespace yz::editor {
+
+// One floating object on the desk: drawn by ObjectPainter, selectable and
+// movable with the mouse. It tells its layer when a move ends.
+class ObjectItem : public QGraphicsItem {
+public:
+    ObjectItem(int index, const EwdObject& object, std::function<void()> moved);
+
+    int index() const { return m_index; }
+    const EwdObject& object() const { return m_object; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    int m_index;
+    EwdObject m_object;
+    QSizeF m_size;
+    std::function<void()> m_moved;
+};
+
+} // namespace yz::editor

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QTextTable;
+
+namespace yz::editor {
+
+// Table work without dialogs: formulas over neighbouring cells, sorting
+// rows, splitting a cell.
+class TableTools {
+public:
+    // "=SUM(ABOVE)", "=AVERAGE(LEFT)", MAX, MIN, COUNT with ABOVE, BELOW,
+    // LEFT or RIGHT of the cell at row, column. Cells that hold no number
+    // are skipped. Nullopt for a formula it does not know.
+    static std::optional<double> evaluate(QTextTable* table, int row, int column, const QString& formula);
+    static QString numberText(double value);
+
+    // Sorts the rows below `headerRows` by the text of `column`, as numbers
+    // when `numeric`. False (and nothing moves) when the table has merged
+    // cells.
+    static bool sortRows(QTextTable* table, int column, bool ascending, bool numeric, int headerRows);
+
+    // Splits the cell at row, column into `rows` x `columns` cells, widening
+    // the table where the cell spans fewer; the other rows and columns keep
+    // their look by spanning the new ones. A merged cell that spans more
+    // than asked comes apart into single cells. False when nothing changed.
+    static bool splitCell(QTextTable* table, int row, int column, int rows, int columns);
+
+    static QString cellText(QTextTable* table, int row, int column);
+    static void setCellText(QTextTable* table, int row, int column, const QString& text);
+};
+
+} // namespace yz::editor
