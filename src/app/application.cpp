@@ -102,7 +102,8 @@ void Application::loadFloatingWindows() {
 }
 
 void Application::openChapter(const QString& path) {
-    m_mainWindow->editor()->openDocument(path, QString(), false, false);
+    const bool opened = m_mainWindow->editor()->openDocument(path, QString(), false, false);
+    m_chapter->chapterOpenFinished(path, opened);
 }
 
 void Application::setUpEditor() {

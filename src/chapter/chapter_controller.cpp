@@ -120,6 +120,11 @@ void ChapterController::saveChapterAndBackup() {
     const QString backup = saveBackup(CopyKind::Automatic);
     switch (target.status) {
     case WorkingChapter::ChapterTarget::Status::Save:
+        if (chapterSavesWait()) {
+            reportFailure(CopyKind::Chapter, m_unopenedChapter,
+                          QStringLiteral("该章节未能打开，编辑器中是另一份文档，不会保存到章节文件"));
+            break;
+        }
         if (backup.isEmpty())
             saveTo(CopyKind::Chapter, target.path);
         else
@@ -272,7 +277,7 @@ void ChapterController::beforeChapterSwitch() {
     if (m_shutDown || !m_editor || !m_editor->isModified())
         return;
     const WorkingChapter::ChapterTarget target = m_working.chapterTarget(m_dir);
-    if (target.status == WorkingChapter::ChapterTarget::Status::Save &&
+    if (target.status == WorkingChapter::ChapterTarget::Status::Save && !chapterSavesWait() &&
         saveTo(CopyKind::Chapter, target.path))
         return;
     if (target.status == WorkingChapter::ChapterTarget::Status::BadName)
@@ -280,6 +285,10 @@ void ChapterController::beforeChapterSwitch() {
     // No chapter file could take the text: at least the backup keeps it
     // before the editor opens the other chapter.
     saveBackup(CopyKind::Automatic);
+}
+
+void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
+    m_unopenedChapter = opened ? QString() : path;
 }
 
 void ChapterController::onItemRenamed(int depth, const QString& name) {

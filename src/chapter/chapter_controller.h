@@ -76,6 +76,11 @@ public Q_SLOTS:
     // The catalog is about to open another chapter: a document changed since
     // its last save goes into its own chapter file first.
     void beforeChapterSwitch();
+    // The catalog asked the editor to open a chapter file. When it could not
+    // (a protected or damaged file), the editor still holds the previous
+    // document, which must never be saved over that file, nor over it once
+    // renamed: chapter saves wait (the backups go on) until a chapter opens.
+    void chapterOpenFinished(const QString& path, bool opened);
     void onItemRenamed(int depth, const QString& name);
 
 Q_SIGNALS:
@@ -98,6 +103,7 @@ private:
     bool saveTo(CopyKind kind, const QString& path);
     void reportFailure(CopyKind kind, const QString& path, const QString& error);
     void setChecks(bool timedOn, bool timedOff);
+    bool chapterSavesWait() const { return !m_unopenedChapter.isEmpty(); }
 
     DataDir m_dir;
     QPointer<editor::DocumentEditor> m_editor;
@@ -125,6 +131,7 @@ private:
     int m_promptFocusDebt = 0;
     bool m_quietRefresh = false;
     bool m_shutDown = false;
+    QString m_unopenedChapter; // set while chapter saves wait for a chapter to open
 };
 
 } // namespace yz::chapter

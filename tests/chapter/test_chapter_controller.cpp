@@ -5,6 +5,7 @@
 
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/ewd_codec.h"
 #include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
 #include "platform/atomic_file.h"
@@ -169,6 +170,42 @@ private Q_SLOTS:
         QVERIFY(!b.controller.backupTimer()->isActive());
         b.click();
         QVERIFY(!QFileInfo::exists(b.backup(QStringLiteral("第1章-胶囊备份.ewd"))));
+    }
+
+    void aChapterThatDidNotOpenIsNeverWrittenOver() {
+        Bench b;
+        b.catalog.select(b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章")));
+        b.setText(QStringLiteral("第一章的字"));
+        b.controller.refresh();
+        // 第2章 is protected: opening it without a password fails, and the
+        // editor keeps 第1章's text.
+        const int second = b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第2章"));
+        const QString protectedFile = b.books(QStringLiteral("书/卷/第2章.ewd"));
+        const QByteArray locked = editor::EwdCodec::write(editor::EwdContent{}, QStringLiteral("秘密"));
+        QVERIFY(AtomicFile::write(protectedFile, locked));
+        b.catalog.select(second);
+        b.controller.beforeChapterSwitch();
+        const bool opened = b.editor.openDocument(protectedFile, QString(), false, false);
+        QVERIFY(!opened);
+        b.controller.chapterOpenFinished(protectedFile, opened);
+
+        b.controller.refresh();
+        b.controller.onItemRenamed(3, QStringLiteral("第2章"));
+        b.controller.refresh();
+        QCOMPARE(fileBytes(protectedFile), locked);
+        QCOMPARE(b.problems.size(), 1); // said once, not at every refresh
+        QVERIFY(b.problems.first().contains(protectedFile));
+
+        // Once a chapter opens again, chapter saves resume.
+        const QString first = b.books(QStringLiteral("书/卷/第1章.ewd"));
+        b.catalog.select(2); // 第1章
+        QVERIFY(b.editor.openDocument(first, QString(), false, false));
+        b.controller.chapterOpenFinished(first, true);
+        b.setText(QStringLiteral("第一章改过"));
+        b.controller.refresh();
+        editor::DocumentEditor reader(&b.prompter);
+        QVERIFY(reader.openDocument(first, QString(), false, false));
+        QCOMPARE(reader.sheetFacet()->currentSheetText(), QStringLiteral("第一章改过"));
     }
 
     void shutdownWithoutRefreshKeepsTheTally() {
