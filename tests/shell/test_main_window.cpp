@@ -2,8 +2,13 @@
 
 #include "app/help_text.h"
 #include "app/links.h"
+#include "catalog/catalog_controller.h"
+#include "catalog/catalog_window.h"
+#include "catalog/edge_button_window.h"
 #include "editor/revision_facet.h"
 #include "platform/atomic_file.h"
+#include "royalty/royalty_window.h"
+#include "royalty/royalty_window_host.h"
 
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -122,6 +127,45 @@ private Q_SLOTS:
         QSignalSpy finished(f.app.get(), &app::Application::finished);
         QTest::keyClick(f.focusText(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(finished.count(), 1);
+    }
+
+    void manageMenuOpensTheFeatureWindows() {
+        AppFixture f;
+        QAction* royalty = f.action(QStringLiteral("管理(&W)/稿费计算工具"));
+        royalty->trigger();
+        QWidget* first = f.app->royalty()->window();
+        QVERIFY(first && first->isVisible());
+        royalty->trigger();
+        QCOMPARE(f.app->royalty()->window(), first); // one royalty window at a time
+
+        catalog::CatalogController* catalog = f.app->catalog();
+        QVERIFY(catalog->catalogWindow() && !catalog->catalogWindow()->isVisible());
+        QVERIFY(catalog->edgeButton()->isVisible());
+        f.action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+        QVERIFY(catalog->catalogWindow()->isVisible());
+        QVERIFY(catalog->edgeButton()->isVisible()); // the menu leaves the edge button as it is
+    }
+
+    void minimiseHidesTheFloatingWindows() {
+        AppFixture f;
+        catalog::CatalogController* catalog = f.app->catalog();
+        f.action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+        f.window()->showMinimized();
+        QTRY_VERIFY(!catalog->edgeButton()->isVisible());
+        QVERIFY(!catalog->catalogWindow()->isVisible());
+        f.window()->showNormal();
+        QTRY_VERIFY(catalog->edgeButton()->isVisible());
+        QVERIFY(!catalog->catalogWindow()->isVisible());
+    }
+
+    void closingRunsTheShutDownSteps() {
+        AppFixture f;
+        const DataDir& dir = f.app->dataDir();
+        f.window()->close();
+        // No refresh ran: the tally stays as it was (none), the closing copy is written.
+        QVERIFY(!QFileInfo::exists(dir.tallyFile()));
+        QVERIFY(QFileInfo::exists(DataDir::join(dir.backups(), QStringLiteral("-胶囊备份1.ewd"))));
+        QVERIFY(!f.app->catalog()->catalogWindow());
     }
 
     void helpMenuOpensLinksAndHelpFile() {
