@@ -332,6 +332,7 @@ void DocumentEditor::symbolDialog() {
 
 void DocumentEditor::setClock(const Clock* clock) {
     d->clock = clock ? clock : &d->ownClock;
+    d->document->setClock([this] { return d->clock->now(); });
 }
 
 } // namespace yz::editor

@@ -1,8 +1,10 @@
 #include "editor_document.h"
 
 #include "page_geometry.h"
+#include "revision_marks.h"
 
 #include <QFont>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -37,6 +39,41 @@ QTextDocument* EditorDocument::newText() {
             changed();
     });
     return text;
+}
+
+void EditorDocument::markInserted(QTextDocument* text, int from, int to) {
+    if (!m_revisionMode || from >= to)
+        return;
+    quietly([&] {
+        QTextCursor range(text);
+        range.setPosition(from);
+        range.setPosition(std::min(to, text->characterCount() - 1), QTextCursor::KeepAnchor);
+        // One undo step with the typing it marks.
+        QTextCursor edit(text);
+        edit.joinPreviousEditBlock();
+        RevisionMarks::markInserted(range, m_author, m_now());
+        edit.endEditBlock();
+    });
+}
+
+void EditorDocument::deleteText(QTextCursor& range) {
+    if (!range.hasSelection())
+        return;
+    if (!m_revisionMode) {
+        range.removeSelectedText();
+        return;
+    }
+    const int start = range.selectionStart();
+    quietly([&] { RevisionMarks::markDeleted(range, m_author, m_now()); });
+    changed();
+    range.setPosition(start);
+}
+
+QList<EwdRevision> EditorDocument::revisions() const {
+    QList<EwdRevision> all;
+    for (int i = 0; i < m_sheets.size(); ++i)
+        all += RevisionMarks::collect(m_sheets.at(i).text, i);
+    return all;
 }
 
 void EditorDocument::changed() {
@@ -134,13 +171,6 @@ void EditorDocument::setObjects(const QList<EwdObject>& objects) {
     Q_EMIT objectsChanged();
 }
 
-void EditorDocument::setRevisions(const QList<EwdRevision>& revisions) {
-    if (revisions == m_revisions)
-        return;
-    m_revisions = revisions;
-    changed();
-}
-
 void EditorDocument::setRevisionMode(bool on) {
     if (on == m_revisionMode)
         return;
@@ -176,15 +206,9 @@ EwdContent EditorDocument::toContent() const {
     content.header = m_header;
     content.footer = m_footer;
     content.objects = m_objects;
-    content.revisions = m_revisions;
+    content.revisions = revisions();
     content.revisionMode = m_revisionMode;
     return content;
-}
-
-void EditorDocument::clearSheets() {
-    for (const Sheet& sheet : m_sheets)
-        sheet.text->deleteLater();
-    m_sheets.clear();
 }
 
 void EditorDocument::load(const EwdContent& content) {
@@ -210,7 +234,12 @@ void EditorDocument::load(const EwdContent& content) {
         m_header = content.header;
         m_footer = content.footer;
         m_objects = content.objects;
-        m_revisions = content.revisions;
+        for (const EwdRevision& revision : content.revisions) {
+            if (QTextDocument* text = sheet(revision.sheet))
+                RevisionMarks::apply(text, revision);
+        }
+        for (const Sheet& sheet : std::as_const(m_sheets))
+            sheet.text->clearUndoRedoStacks();
         m_revisionMode = content.revisionMode;
         // The view still shows the old sheet until it hears of the reload.
         for (const Sheet& sheet : old)

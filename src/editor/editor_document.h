@@ -6,7 +6,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace yz::editor {
@@ -46,10 +48,20 @@ public:
     // --- objects and revisions -------------------------------------------
     const QList<EwdObject>& objects() const { return m_objects; }
     void setObjects(const QList<EwdObject>& objects);
-    const QList<EwdRevision>& revisions() const { return m_revisions; }
-    void setRevisions(const QList<EwdRevision>& revisions);
+    // The revisions marked in every sheet's text, sheet by sheet.
+    QList<EwdRevision> revisions() const;
     bool revisionMode() const { return m_revisionMode; }
     void setRevisionMode(bool on);
+    // Who and when for the revisions recorded from now on.
+    void setRevisionAuthor(const QString& author) { m_author = author; }
+    QString revisionAuthor() const { return m_author; }
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    QDateTime now() const { return m_now(); }
+    // Deletes what `range` selects; in revision mode the text stays, marked
+    // as deleted. The cursor ends where the deletion began.
+    void deleteText(QTextCursor& range);
+    // In revision mode, marks text from..to of `text` as just inserted.
+    void markInserted(QTextDocument* text, int from, int to);
 
     // --- file state --------------------------------------------------------
     // Kept in memory only, to encrypt the file at the next save.
@@ -96,7 +108,6 @@ private:
 
     QTextDocument* newText();
     void applyPage();
-    void clearSheets();
     void changed();
 
     QList<Sheet> m_sheets;
@@ -106,8 +117,9 @@ private:
     EwdHeaderFooter m_header;
     EwdHeaderFooter m_footer;
     QList<EwdObject> m_objects;
-    QList<EwdRevision> m_revisions;
     bool m_revisionMode = false;
+    QString m_author = QStringLiteral("作者");
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     QString m_password;
     bool m_modified = false;
     QString m_path;

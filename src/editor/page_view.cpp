@@ -6,6 +6,7 @@
 #include "page_geometry.h"
 #include "page_painter.h"
 #include "page_text_item.h"
+#include "text_commands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -174,8 +175,55 @@ void PageView::mousePressEvent(QMouseEvent* event) {
         Q_EMIT leftButtonDown();
 }
 
+// In revision mode deleting keeps the text, marked as deleted, and typing
+// over a selection marks the selection deleted before the new text goes in.
+bool PageView::deleteUnderRevision(QKeyEvent* event) {
+    if (!m_document->revisionMode() || scene()->focusItem() != m_text)
+        return false;
+    const bool backspace = event->key() == Qt::Key_Backspace;
+    const bool cut = event->matches(QKeySequence::Cut);
+    const bool del = event->key() == Qt::Key_Delete || cut;
+    QTextCursor cursor = textCursor();
+    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!backspace && !del && !(typing && cursor.hasSelection()))
+        return false;
+    if (cut) {
+        if (!cursor.hasSelection())
+            return true;
+        TextCommands(this).copy();
+    }
+    if (!cursor.hasSelection())
+        cursor.movePosition(backspace ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
+                            QTextCursor::KeepAnchor);
+    const int end = cursor.selectionEnd();
+    m_document->deleteText(cursor);
+    // The caret goes before the struck text for Backspace, after it else.
+    if (!backspace) {
+        cursor.setPosition(std::min(end, m_document->current()->characterCount() - 1));
+    }
+    setTextCursor(cursor);
+    return !typing;
+}
+
+template <typename F> void PageView::trackInsertion(F edit) {
+    QTextDocument* text = m_document->current();
+    const int before = text->characterCount();
+    edit();
+    const int grown = text->characterCount() - before;
+    if (grown > 0 && m_document->revisionMode()) {
+        const int caret = textCursor().position();
+        m_document->markInserted(text, caret - grown, caret);
+    }
+}
+
+void PageView::inputMethodEvent(QInputMethodEvent* event) {
+    trackInsertion([&] { QGraphicsView::inputMethodEvent(event); });
+}
+
 void PageView::keyPressEvent(QKeyEvent* event) {
-    QGraphicsView::keyPressEvent(event);
+    if (!deleteUnderRevision(event))
+        trackInsertion([&] { QGraphicsView::keyPressEvent(event); });
     const int code = KeyCodes::windowsKeyCode(event->key());
     if (code != 0)
         Q_EMIT keyPressed(code);

@@ -24,6 +24,7 @@ public:
 
     QGraphicsTextItem* textItem() const { return m_text; }
     ObjectLayer* objectLayer() const { return m_objects; }
+    EditorDocument* document() const { return m_document; }
     // The page (from 0) in the middle of what the view shows.
     int visiblePage() const;
     QTextCursor textCursor() const;
@@ -44,10 +45,14 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     void showCurrentSheet();
+    bool deleteUnderRevision(QKeyEvent* event);
+    // Runs `edit` and, in revision mode, marks what it added before the caret.
+    template <typename F> void trackInsertion(F edit);
     void updateSceneRect();
 
     EditorDocument* m_document;

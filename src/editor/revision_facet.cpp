@@ -2,6 +2,7 @@
 
 #include "document_editor.h"
 #include "editor_document.h"
+#include "review_dialog.h"
 
 namespace yz::editor {
 
@@ -13,6 +14,9 @@ void RevisionFacet::setRevisionMode(bool on) {
     m_editor->document().setRevisionMode(on);
 }
 
-void RevisionFacet::reviewDialog() {}
+void RevisionFacet::reviewDialog() {
+    ReviewDialog dialog(&m_editor->document(), m_editor);
+    m_editor->runDialog(dialog);
+}
 
 } // namespace yz::editor

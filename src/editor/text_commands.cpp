@@ -1,5 +1,6 @@
 #include "text_commands.h"
 
+#include "editor_document.h"
 #include "page_view.h"
 
 #include <QClipboard>
@@ -46,7 +47,7 @@ void TextCommands::cut() {
     if (!cursor.hasSelection())
         return;
     copy();
-    cursor.removeSelectedText();
+    m_view->document()->deleteText(cursor);
     m_view->setTextCursor(cursor);
 }
 
@@ -55,6 +56,8 @@ void TextCommands::paste() {
     if (!mime)
         return;
     QTextCursor cursor = m_view->textCursor();
+    m_view->document()->deleteText(cursor);
+    const int start = cursor.position();
     if (mime->hasHtml()) {
         cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
     } else if (mime->hasText()) {
@@ -62,6 +65,7 @@ void TextCommands::paste() {
     } else {
         return;
     }
+    m_view->document()->markInserted(cursor.document(), start, cursor.position());
     m_view->setTextCursor(cursor);
 }
 
@@ -75,7 +79,7 @@ void TextCommands::deleteSelection() {
     QTextCursor cursor = m_view->textCursor();
     if (!cursor.hasSelection())
         return;
-    cursor.removeSelectedText();
+    m_view->document()->deleteText(cursor);
     m_view->setTextCursor(cursor);
 }
 
@@ -83,7 +87,10 @@ void TextCommands::insertAtCaret(const QString& text) {
     if (text.isEmpty())
         return;
     QTextCursor cursor = m_view->textCursor();
+    m_view->document()->deleteText(cursor);
+    const int start = cursor.position();
     cursor.insertText(text);
+    m_view->document()->markInserted(cursor.document(), start, cursor.position());
     m_view->setTextCursor(cursor);
 }
 

@@ -1,0 +1,161 @@
+#include "revision_marks.h"
+
+#include <QColor>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace yz::editor {
+
+namespace {
+
+enum Property {
+    KindProperty = QTextFormat::UserProperty + 0x5900, // 1 inserted, 2 deleted
+    AuthorProperty,
+    TimeProperty,
+};
+constexpr int kInserted = 1;
+constexpr int kDeleted = 2;
+const QColor kInsertedColor(0x00, 0x60, 0xC0);
+const QColor kDeletedColor(0xC0, 0x20, 0x20);
+
+QTextCharFormat markFormat(int kind, const QString& author, const QDateTime& time) {
+    QTextCharFormat format;
+    format.setProperty(KindProperty, kind);
+    format.setProperty(AuthorProperty, author);
+    format.setProperty(TimeProperty, time);
+    format.setForeground(kind == kInserted ? kInsertedColor : kDeletedColor);
+    format.setFontUnderline(kind == kInserted);
+    format.setFontStrikeOut(kind == kDeleted);
+    return format;
+}
+
+QTextCursor rangeOf(QTextDocument* document, int from, int to) {
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+struct Run {
+    int from, to, kind;
+    QString author;
+    QDateTime time;
+};
+
+QList<Run> runs(QTextDocument* document, int from, int to) {
+    QList<Run> result;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            result.append({start, end, format.intProperty(KindProperty),
+                           format.stringProperty(AuthorProperty),
+                           format.property(TimeProperty).toDateTime()});
+        }
+    }
+    return result;
+}
+
+// Takes the mark and its look off `range`.
+void unmark(QTextCursor range) {
+    QTextCharFormat format;
+    format.setProperty(KindProperty, 0);
+    format.setFontUnderline(false);
+    format.setFontStrikeOut(false);
+    format.setForeground(QColor(Qt::black));
+    range.mergeCharFormat(format);
+}
+
+bool matches(QTextDocument* document, const EwdRevision& revision) {
+    if (revision.position < 0 || revision.text.isEmpty() ||
+        revision.position + revision.text.size() > document->characterCount() - 1)
+        return false;
+    return rangeOf(document, revision.position, revision.position + int(revision.text.size()))
+               .selectedText() == revision.text;
+}
+
+} // namespace
+
+void RevisionMarks::markInserted(QTextCursor range, const QString& author, const QDateTime& time) {
+    if (range.hasSelection())
+        range.mergeCharFormat(markFormat(kInserted, author, time));
+}
+
+void RevisionMarks::markDeleted(const QTextCursor& range, const QString& author, const QDateTime& time) {
+    if (!range.hasSelection())
+        return;
+    QTextDocument* document = range.document();
+    const QList<Run> parts = runs(document, range.selectionStart(), range.selectionEnd());
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    // From the end, so earlier positions stay valid.
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        QTextCursor part = rangeOf(document, it->from, it->to);
+        if (it->kind == kInserted)
+            part.removeSelectedText();
+        else if (it->kind != kDeleted)
+            part.mergeCharFormat(markFormat(kDeleted, author, time));
+    }
+    edit.endEditBlock();
+}
+
+QList<EwdRevision> RevisionMarks::collect(QTextDocument* document, int sheet) {
+    QList<EwdRevision> result;
+    const QString text = document->toRawText();
+    for (const Run& run : runs(document, 0, document->characterCount())) {
+        if (run.kind != kInserted && run.kind != kDeleted)
+            continue;
+        const EwdRevision::Kind kind =
+            run.kind == kInserted ? EwdRevision::Kind::Insertion : EwdRevision::Kind::Deletion;
+        if (!result.isEmpty()) {
+            EwdRevision& last = result.last();
+            if (last.kind == kind && last.author == run.author && last.time == run.time &&
+                last.position + last.text.size() == run.from) {
+                last.text += text.mid(run.from, run.to - run.from);
+                continue;
+            }
+        }
+        result.append({kind, sheet, run.from, text.mid(run.from, run.to - run.from), run.author, run.time});
+    }
+    return result;
+}
+
+bool RevisionMarks::apply(QTextDocument* document, const EwdRevision& revision) {
+    if (!matches(document, revision))
+        return false;
+    QTextCursor range = rangeOf(document, revision.position, revision.position + int(revision.text.size()));
+    range.mergeCharFormat(markFormat(revision.kind == EwdRevision::Kind::Insertion ? kInserted : kDeleted,
+                                     revision.author, revision.time));
+    return true;
+}
+
+bool RevisionMarks::accept(QTextDocument* document, const EwdRevision& revision) {
+    if (!matches(document, revision))
+        return false;
+    QTextCursor range = rangeOf(document, revision.position, revision.position + int(revision.text.size()));
+    if (revision.kind == EwdRevision::Kind::Insertion)
+        unmark(range);
+    else
+        range.removeSelectedText();
+    return true;
+}
+
+bool RevisionMarks::reject(QTextDocument* document, const EwdRevision& revision) {
+    if (!matches(document, revision))
+        return false;
+    QTextCursor range = rangeOf(document, revision.position, revision.position + int(revision.text.size()));
+    if (revision.kind == EwdRevision::Kind::Insertion)
+        range.removeSelectedText();
+    else
+        unmark(range);
+    return true;
+}
+
+} // namespace yz::editor

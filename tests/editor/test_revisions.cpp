@@ -1,0 +1,157 @@
+#include "editor/document_editor.h"
+#include "editor/editor_document.h"
+#include "editor/review_dialog.h"
+#include "editor/revision_facet.h"
+#include "editor/sheet_facet.h"
+#include "platform/clock.h"
+#include "platform/scripted_prompter.h"
+
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace yz;
+using namespace yz::editor;
+
+namespace {
+
+const QDateTime kWhen(QDate(2026, 5, 1), QTime(8, 30));
+
+// An editor in revision mode over the text "旧文", caret at the end.
+struct Fixture {
+    ScriptedPrompter prompter;
+    FixedClock clock{kWhen};
+    DocumentEditor editor{&prompter};
+
+    Fixture() {
+        editor.setClock(&clock);
+        QTextCursor(editor.document().current()).insertText(QStringLiteral("旧文"));
+        editor.revisionFacet()->setRevisionMode(true);
+        QTextCursor end(editor.document().current());
+        end.movePosition(QTextCursor::End);
+        editor.setTextCursor(end);
+        editor.show();
+        editor.textView()->setFocus();
+    }
+    QString text() { return editor.document().current()->toPlainText(); }
+};
+
+// Chinese comes in through the input method, as it does for the author.
+void commit(QWidget* view, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+} // namespace
+
+class TestRevisions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typingAndDeletingAreRecorded() {
+        Fixture f;
+        QTest::keyClicks(f.editor.textView(), QStringLiteral("ab"));
+        QTest::keyClick(f.editor.textView(), Qt::Key_Left);
+        QTest::keyClick(f.editor.textView(), Qt::Key_Left);
+        QTest::keyClick(f.editor.textView(), Qt::Key_Backspace); // deletes 文 under revision
+        QCOMPARE(f.text(), QStringLiteral("旧文ab"));
+        const QList<EwdRevision> revisions = f.editor.document().revisions();
+        QCOMPARE(revisions.size(), 2);
+        QCOMPARE(revisions.at(0).kind, EwdRevision::Kind::Deletion);
+        QCOMPARE(revisions.at(0).text, QStringLiteral("文"));
+        QCOMPARE(revisions.at(0).position, 1);
+        QCOMPARE(revisions.at(1).kind, EwdRevision::Kind::Insertion);
+        QCOMPARE(revisions.at(1).text, QStringLiteral("ab"));
+        QCOMPARE(revisions.at(1).author, QStringLiteral("作者"));
+        QCOMPARE(revisions.at(1).time, kWhen);
+
+        // Deleting one's own fresh insertion just removes it.
+        QTextCursor end = f.editor.textCursor();
+        end.movePosition(QTextCursor::End);
+        f.editor.setTextCursor(end);
+        QTest::keyClick(f.editor.textView(), Qt::Key_Backspace);
+        QCOMPARE(f.text(), QStringLiteral("旧文a"));
+
+        // Out of revision mode, deleting deletes.
+        f.editor.revisionFacet()->setRevisionMode(false);
+        QTest::keyClick(f.editor.textView(), Qt::Key_Backspace);
+        QCOMPARE(f.text(), QStringLiteral("旧文"));
+    }
+
+    void revisionsSurviveSaveAndOpen() {
+        Fixture f;
+        commit(f.editor.textView(), QStringLiteral("新"));
+        QTextCursor first(f.editor.document().current());
+        first.setPosition(0);
+        first.setPosition(1, QTextCursor::KeepAnchor);
+        f.editor.setTextCursor(first);
+        f.editor.deleteSelection();
+        const QList<EwdRevision> before = f.editor.document().revisions();
+        QCOMPARE(before.size(), 2);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("rev.ewd"));
+        QVERIFY(f.editor.saveToPath(file));
+        ScriptedPrompter prompter;
+        DocumentEditor other(&prompter);
+        QVERIFY(other.openDocument(file));
+        QVERIFY(other.revisionFacet()->isRevisionMode());
+        QCOMPARE(other.document().revisions(), before);
+        QVERIFY(!other.isModified());
+    }
+
+    void reviewAcceptsAndRejects_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("accept all") << true << QStringLiteral("文新");
+        QTest::newRow("reject all") << false << QStringLiteral("旧文");
+    }
+
+    void reviewAcceptsAndRejects() {
+        QFETCH(bool, accept);
+        QFETCH(QString, result);
+        Fixture f;
+        commit(f.editor.textView(), QStringLiteral("新"));
+        QTextCursor first(f.editor.document().current());
+        first.setPosition(0);
+        first.setPosition(1, QTextCursor::KeepAnchor);
+        f.editor.setTextCursor(first);
+        f.editor.deleteSelection();
+        f.editor.setModified(false);
+        int listed = 0;
+        f.editor.setDialogRunner([&](QDialog& dialog) {
+            auto& review = dynamic_cast<ReviewDialog&>(dialog);
+            listed = review.list()->count();
+            accept ? review.acceptAll() : review.rejectAll();
+            return int(QDialog::Rejected);
+        });
+        f.editor.revisionFacet()->reviewDialog();
+        QCOMPARE(listed, 2);
+        QCOMPARE(f.text(), result);
+        QVERIFY(f.editor.document().revisions().isEmpty());
+        QVERIFY(f.editor.isModified());
+    }
+
+    void reviewOneAtATime() {
+        Fixture f;
+        commit(f.editor.textView(), QStringLiteral("甲"));
+        QTest::keyClick(f.editor.textView(), Qt::Key_Home);
+        QTest::keyClick(f.editor.textView(), Qt::Key_Delete); // 旧 struck
+        f.editor.setDialogRunner([&](QDialog& dialog) {
+            auto& review = dynamic_cast<ReviewDialog&>(dialog);
+            review.list()->setCurrentRow(1); // the insertion of 甲
+            review.rejectCurrent();
+            review.list()->setCurrentRow(0); // the deletion of 旧
+            review.acceptCurrent();
+            return int(QDialog::Rejected);
+        });
+        f.editor.revisionFacet()->reviewDialog();
+        QCOMPARE(f.text(), QStringLiteral("文"));
+    }
+};
+
+QTEST_MAIN(TestRevisions)
+#include "test_revisions.moc"
