@@ -6,6 +6,7 @@
 #include "editor/sheet_facet.h"
 #include "platform/scripted_prompter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     DocumentEditor editor(&prompter);
     QTextCursor(editor.document().current()).insertText(text);
 
-    QList<double> saves, opens, toHtml, setHtml;
+    QList<double> saves, opens, laidOut, toHtml, setHtml;
     QElapsedTimer timer;
     for (int run = 0; run < kRuns; ++run) {
         timer.start();
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
         if (!reader.openDocument(file))
             return 1;
         opens << timer.nsecsElapsed() / 1e6;
+        // The view lays a fresh document out in steps from the event loop;
+        // this is what finishing that layout at once would add.
+        timer.start();
+        reader.document().current()->documentLayout()->documentSize();
+        laidOut << timer.nsecsElapsed() / 1e6;
         if (run == 0 && reader.sheetFacet()->currentSheetText().size() != kCharacters)
             std::printf("warning: reopened text has %lld characters\n",
                         qlonglong(reader.sheetFacet()->currentSheetText().size()));
@@ -66,6 +72,8 @@ int main(int argc, char** argv) {
     std::printf("document: %d characters, file %lld bytes\n", kCharacters, qlonglong(QFileInfo(file).size()));
     std::printf("editor save (median of %d): %.1f ms\n", kRuns, save);
     std::printf("editor open (median of %d): %.1f ms\n", kRuns, open);
+    std::printf("full layout after the open (median of %d, runs in steps after the open returns): %.1f ms\n",
+                kRuns, medianMs(laidOut));
     std::printf("QTextDocument toHtml: %.1f ms, setHtml: %.1f ms\n", out, in);
     std::printf("ratio save/toHtml: %.2f, open/setHtml: %.2f\n", save / out, open / in);
     return 0;

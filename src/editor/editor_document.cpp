@@ -212,21 +212,14 @@ EwdContent EditorDocument::toContent() const {
 }
 
 void EditorDocument::load(const EwdContent& content) {
+    QList<Sheet> old = m_sheets;
     quietly([&] {
-        QList<Sheet> old = m_sheets;
         m_sheets.clear();
         m_page = content.page;
         m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
         for (int i = 0; i < content.sheets.size(); ++i) {
-            const EwdSheet& source = content.sheets.at(i);
-            QTextDocument* text = newText();
-            if (!source.html.isEmpty())
-                text->setHtml(source.html);
-            // setHtml brings its own root frame format; paginate again.
-            PageGeometry(m_page).applyTo(text);
-            text->setModified(false);
-            text->clearUndoRedoStacks();
-            m_sheets.append({source.name.isEmpty() ? defaultSheetName(i + 1) : source.name, text});
+            const QString& name = content.sheets.at(i).name;
+            m_sheets.append({name.isEmpty() ? defaultSheetName(i + 1) : name, newText()});
         }
         if (m_sheets.isEmpty())
             m_sheets.append({defaultSheetName(1), newText()});
@@ -234,18 +227,30 @@ void EditorDocument::load(const EwdContent& content) {
         m_header = content.header;
         m_footer = content.footer;
         m_objects = content.objects;
+        m_revisionMode = content.revisionMode;
+    });
+    // The view takes the new sheets while they are still empty, so filling
+    // them below lays them out in steps instead of all at once.
+    Q_EMIT reloaded();
+    quietly([&] {
+        for (int i = 0; i < content.sheets.size(); ++i) {
+            QTextDocument* text = m_sheets.at(i).text;
+            if (!content.sheets.at(i).html.isEmpty())
+                text->setHtml(content.sheets.at(i).html);
+            // setHtml brings its own root frame format; paginate again.
+            PageGeometry(m_page).applyTo(text);
+        }
         for (const EwdRevision& revision : content.revisions) {
             if (QTextDocument* text = sheet(revision.sheet))
                 RevisionMarks::apply(text, revision);
         }
-        for (const Sheet& sheet : std::as_const(m_sheets))
+        for (const Sheet& sheet : std::as_const(m_sheets)) {
+            sheet.text->setModified(false);
             sheet.text->clearUndoRedoStacks();
-        m_revisionMode = content.revisionMode;
-        // The view still shows the old sheet until it hears of the reload.
-        for (const Sheet& sheet : old)
-            sheet.text->deleteLater();
+        }
     });
-    Q_EMIT reloaded();
+    for (const Sheet& sheet : old)
+        sheet.text->deleteLater();
     Q_EMIT revisionModeChanged(m_revisionMode);
 }
 

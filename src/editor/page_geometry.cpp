@@ -4,6 +4,7 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 #include <algorithm>
+#include <cmath>
 
 namespace yz::editor {
 
@@ -46,6 +47,11 @@ QRectF PageGeometry::footerRect(int index) const {
 
 qreal PageGeometry::deskHeight(int pages) const {
     return kGap + std::max(1, pages) * (m_size.height() + kGap);
+}
+
+int PageGeometry::pagesFor(qreal layoutHeight) const {
+    const qreal pageHeight = m_size.height() + kGap;
+    return std::max(1, int(std::ceil(layoutHeight / pageHeight - 1e-6)));
 }
 
 int PageGeometry::pageAt(qreal y) const {

@@ -35,6 +35,8 @@ public:
     // Height of the desk for `pages` pages, gaps included.
     qreal deskHeight(int pages) const;
     qreal deskWidth() const { return m_size.width() + 2 * kGap; }
+    // Pages of a document whose layout is `layoutHeight` high.
+    int pagesFor(qreal layoutHeight) const;
     // The page whose sheet or following gap holds desk height y.
     int pageAt(qreal y) const;
 

@@ -17,7 +17,9 @@ namespace yz::editor {
 PageRenderer::PageRenderer(const EditorDocument& document) : m_document(document) {}
 
 int PageRenderer::pageCount() const {
-    return std::max(1, m_document.current()->pageCount());
+    // Whole pages need the whole layout; the view counts as the layout grows.
+    const qreal height = m_document.current()->documentLayout()->documentSize().height();
+    return PageGeometry(m_document.page()).pagesFor(height);
 }
 
 void PageRenderer::paint(QPainter* painter, int index) const {

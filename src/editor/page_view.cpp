@@ -84,14 +84,20 @@ void PageView::showCurrentSheet() {
     QTextDocument* text = m_document->current();
     if (text == m_shown)
         return;
-    if (m_shown && m_shown->documentLayout())
+    if (m_shown)
         disconnect(m_shown->documentLayout(), nullptr, this, nullptr);
     m_shown = text;
     // Handing the document to the text item touches its formats; that is no
-    // edit of the author's.
+    // edit of the author's. It also lays the document out in full, unless it
+    // is still empty, as it is while a file opens: then the layout runs in
+    // steps from the event loop and the pages grow as it goes.
     m_document->quietly([&] { m_text->setDocument(text); });
+    m_layoutHeight = text->documentLayout()->documentSize().height();
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &PageView::updateSceneRect);
+            [this](const QSizeF& size) {
+                m_layoutHeight = size.height();
+                updateSceneRect();
+            });
     QTextCursor start(text);
     m_text->setTextCursor(start);
     updateSceneRect();
@@ -100,7 +106,7 @@ void PageView::showCurrentSheet() {
 }
 
 int PageView::pageCount() const {
-    return std::max(1, m_document->current()->pageCount());
+    return PageGeometry(m_document->page()).pagesFor(m_layoutHeight);
 }
 
 void PageView::updateSceneRect() {

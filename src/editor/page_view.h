@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPointer>
 #include <QTextCursor>
+#include <QTextDocument>
 
 class QGraphicsTextItem;
-class QTextDocument;
 
 namespace yz::editor {
 
@@ -57,7 +58,8 @@ private:
 
     EditorDocument* m_document;
     QGraphicsTextItem* m_text;
-    QTextDocument* m_shown = nullptr;
+    QPointer<QTextDocument> m_shown;
+    qreal m_layoutHeight = 0;
     ObjectLayer* m_objects = nullptr;
     int m_zoom = 100;
     bool m_relaying = false;

@@ -122,6 +122,23 @@ private Q_SLOTS:
         QCOMPARE(lastPage + 1, editor.pageFacet()->pageCount());
     }
 
+    // An opened document is laid out in steps; the desk grows to every page.
+    void openedDocumentGrowsToAllPages() {
+        ScriptedPrompter prompter;
+        DocumentEditor writer(&prompter);
+        fillPages(writer, 400);
+        const int pages = writer.pageFacet()->pageCount();
+        const QString file = path(QStringLiteral("long.ewd"));
+        QVERIFY(writer.saveToPath(file));
+
+        DocumentEditor reader(&prompter);
+        QVERIFY(reader.openDocument(file));
+        QTRY_COMPARE(reader.pageView()->pageCount(), pages);
+        QCOMPARE(reader.pageFacet()->pageCount(), pages);
+        const PageGeometry geometry(reader.document().page());
+        QCOMPARE(reader.pageView()->sceneRect().height(), geometry.deskHeight(pages));
+    }
+
     void pageImageSizes_data() {
         QTest::addColumn<int>("scale");
         QTest::addColumn<QSize>("pixels");
