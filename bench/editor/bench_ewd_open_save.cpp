@@ -31,13 +31,22 @@ int main(int argc, char** argv) {
     DocumentEditor editor(&prompter);
     QTextCursor(editor.document().current()).insertText(text);
 
-    QList<double> saves, opens, laidOut, toHtml, setHtml;
+    QList<double> saves, unchangedSaves, opens, laidOut, toHtml, setHtml;
     QElapsedTimer timer;
     for (int run = 0; run < kRuns; ++run) {
+        // A changed document: one more character, as the author types.
+        QTextCursor end(editor.document().current());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("字"));
         timer.start();
         if (!editor.saveToPath(file))
             return 1;
         saves << timer.nsecsElapsed() / 1e6;
+        // The backup copy right after it, with nothing changed in between.
+        timer.start();
+        if (!editor.writeCopy(dir.filePath(QStringLiteral("copy.ewd"))))
+            return 1;
+        unchangedSaves << timer.nsecsElapsed() / 1e6;
 
         ScriptedPrompter readerPrompter;
         DocumentEditor reader(&readerPrompter);
@@ -50,7 +59,7 @@ int main(int argc, char** argv) {
         timer.start();
         reader.document().current()->documentLayout()->documentSize();
         laidOut << timer.nsecsElapsed() / 1e6;
-        if (run == 0 && reader.sheetFacet()->currentSheetText().size() != kCharacters)
+        if (run == 0 && reader.sheetFacet()->currentSheetText().size() != kCharacters + 1)
             std::printf("warning: reopened text has %lld characters\n",
                         qlonglong(reader.sheetFacet()->currentSheetText().size()));
     }
@@ -71,6 +80,8 @@ int main(int argc, char** argv) {
     const double out = medianMs(toHtml), in = medianMs(setHtml);
     std::printf("document: %d characters, file %lld bytes\n", kCharacters, qlonglong(QFileInfo(file).size()));
     std::printf("editor save (median of %d): %.1f ms\n", kRuns, save);
+    std::printf("editor save of an unchanged document (median of %d): %.1f ms\n", kRuns,
+                medianMs(unchangedSaves));
     std::printf("editor open (median of %d): %.1f ms\n", kRuns, open);
     std::printf("full layout after the open (median of %d, runs in steps after the open returns): %.1f ms\n",
                 kRuns, medianMs(laidOut));

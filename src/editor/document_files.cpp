@@ -90,7 +90,13 @@ bool DocumentFiles::open(const QString& fileName, const QString& password, bool 
 }
 
 bool DocumentFiles::write(const QString& path, QString* errorOut) {
-    const QByteArray bytes = EwdCodec::write(m_document->toContent(), m_document->password());
+    EwdContent content = m_document->toContent();
+    if (m_lastBytes.isEmpty() || content != m_lastContent || m_document->password() != m_lastPassword) {
+        m_lastBytes = EwdCodec::write(content, m_document->password());
+        m_lastContent = std::move(content);
+        m_lastPassword = m_document->password();
+    }
+    const QByteArray bytes = m_lastBytes;
     QString error;
     if (bytes.isEmpty() && m_document->sheetCount() > 0) {
         error = QStringLiteral("无法生成文档内容。");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ewd_content.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace yz {
@@ -34,6 +37,11 @@ private:
 
     EditorDocument* m_document;
     Prompter* m_prompter;
+    // The bytes of the last write, reused while nothing has changed (the
+    // chapter file and its backup copy are written one after the other).
+    EwdContent m_lastContent;
+    QString m_lastPassword;
+    QByteArray m_lastBytes;
     QString m_programName = QStringLiteral("砚舟");
 };
 

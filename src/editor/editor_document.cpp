@@ -34,7 +34,8 @@ QTextDocument* EditorDocument::newText() {
     auto* text = new QTextDocument(this);
     text->setDefaultFont(defaultFont());
     quietly([&] { PageGeometry(m_page).applyTo(text); });
-    connect(text, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    connect(text, &QTextDocument::contentsChange, this, [this, text](int, int removed, int added) {
+        m_html[text].valid = false;
         if (removed || added)
             changed();
     });
@@ -199,8 +200,14 @@ void EditorDocument::setPath(const QString& path) {
 
 EwdContent EditorDocument::toContent() const {
     EwdContent content;
-    for (const Sheet& sheet : m_sheets)
-        content.sheets.append({sheet.name, sheet.text->toHtml()});
+    for (const Sheet& sheet : m_sheets) {
+        HtmlCache& cache = m_html[sheet.text];
+        if (!cache.valid) {
+            cache.html = sheet.text->toHtml();
+            cache.valid = true;
+        }
+        content.sheets.append({sheet.name, cache.html});
+    }
     content.currentSheet = m_current;
     content.page = m_page;
     content.header = m_header;
@@ -249,8 +256,10 @@ void EditorDocument::load(const EwdContent& content) {
             sheet.text->clearUndoRedoStacks();
         }
     });
-    for (const Sheet& sheet : old)
+    for (const Sheet& sheet : old) {
+        m_html.remove(sheet.text);
         sheet.text->deleteLater();
+    }
     Q_EMIT revisionModeChanged(m_revisionMode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ewd_content.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -105,6 +106,12 @@ private:
         QString name;
         QTextDocument* text;
     };
+    // The last HTML of each sheet, kept until the sheet changes: the
+    // working chapter saves the same text twice every few seconds.
+    struct HtmlCache {
+        QString html;
+        bool valid = false;
+    };
 
     QTextDocument* newText();
     void applyPage();
@@ -124,6 +131,7 @@ private:
     bool m_modified = false;
     QString m_path;
     int m_quiet = 0;
+    mutable QHash<const QTextDocument*, HtmlCache> m_html;
 };
 
 } // namespace yz::editor

@@ -298,6 +298,37 @@ private Q_SLOTS:
         QCOMPARE(prompter.messageTexts().size(), 0);
     }
 
+    // Saves reuse the last written bytes while nothing changed; any change of
+    // text, format or password must reach the file.
+    void everyChangeReachesTheNextSave() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        const QString file = path(QStringLiteral("again.ewd"));
+        typeInto(editor, QStringLiteral("第一句"));
+        QVERIFY(editor.saveToPath(file));
+        typeInto(editor, QStringLiteral("第二句"));
+        QVERIFY(editor.saveToPath(file));
+        QTextCursor all(editor.document().current());
+        all.select(QTextCursor::Document);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        all.mergeCharFormat(bold);
+        QVERIFY(editor.saveToPath(file));
+
+        DocumentEditor reader(&prompter);
+        QVERIFY(reader.openDocument(file));
+        QCOMPARE(reader.sheetFacet()->currentSheetText(), QStringLiteral("第一句第二句"));
+        QTextCursor at(reader.document().current());
+        at.setPosition(2);
+        QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+
+        editor.setPassword(QStringLiteral("新密码"));
+        QVERIFY(editor.saveToPath(file));
+        DocumentEditor locked(&prompter);
+        QVERIFY(!locked.openDocument(file, QString(), false, false));
+        QVERIFY(locked.openDocument(file, QStringLiteral("新密码"), false, false));
+    }
+
     void openDialogUsesEwdFilterAndCancelKeepsDocument() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);
