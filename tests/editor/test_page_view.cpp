@@ -8,12 +8,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +92,41 @@ private Q_SLOTS:
         editor.pageFacet()->setPageSize(-1, type);
         editor.pageFacet()->setPageSize(-1, type);
         QCOMPARE(editor.pageFacet()->pageSizeHundredthsMm(), size);
+    }
+
+    void pageSetupDialog() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        editor.setDialogRunner([](QDialog& dialog) {
+            auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("paperCombo"));
+            paper->setCurrentIndex(paper->findData(11));
+            dialog.findChild<QRadioButton*>(QStringLiteral("landscapeRadio"))->setChecked(true);
+            dialog.findChild<QDoubleSpinBox*>(QStringLiteral("marginLeftSpin"))->setValue(30);
+            return int(QDialog::Accepted);
+        });
+        editor.pageFacet()->pageSetupDialog();
+        QCOMPARE(editor.pageFacet()->pageSizeHundredthsMm(), QSize(26600, 18400));
+        QCOMPARE(editor.document().page().paperType, 11);
+        QCOMPARE(editor.document().page().marginLeftHundredthsMm, 3000);
+        QVERIFY(editor.isModified());
+
+        editor.setDialogRunner([](QDialog& dialog) {
+            dialog.findChild<QRadioButton*>(QStringLiteral("portraitRadio"))->setChecked(true);
+            return int(QDialog::Rejected);
+        });
+        editor.pageFacet()->pageSetupDialog();
+        QCOMPARE(editor.pageFacet()->pageSizeHundredthsMm(), QSize(26600, 18400));
+
+        // The printer's own dialogs go through the same runner.
+        QStringList titles;
+        editor.setDialogRunner([&](QDialog& dialog) {
+            titles << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        editor.printerSetup();
+        editor.printPreview();
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles.last(), QStringLiteral("打印预览"));
     }
 
     // Every line must sit inside the text area of one page, never in a gap
