@@ -4,6 +4,7 @@
 #include "document_files.h"
 #include "editor_document.h"
 #include "find_replace_dialog.h"
+#include "object_layer.h"
 #include "objects_facet.h"
 #include "page_facet.h"
 #include "page_number_dialog.h"
@@ -20,6 +21,7 @@
 #include "text_commands.h"
 
 #include "platform/clock.h"
+#include "platform/prompter.h"
 
 #include <QDialog>
 #include <QFontDialog>
@@ -69,6 +71,13 @@ DocumentEditor::DocumentEditor(Prompter* prompter, QWidget* parent)
     layout->addWidget(d->view, 1);
     layout->addWidget(d->tabs);
     setFocusProxy(d->view);
+    d->view->objectLayer()->setTextAsker([this](const QString& current) {
+        InputRequest request;
+        request.prompt = QStringLiteral("文字：");
+        request.title = QStringLiteral("编辑对象文字");
+        request.initialText = current;
+        return d->prompter->input(request);
+    });
 
     connect(d->view, &PageView::leftButtonDown, this, &DocumentEditor::leftButtonDown);
     connect(d->view, &PageView::keyPressed, this, &DocumentEditor::keyNotified);

@@ -8,8 +8,9 @@
 
 namespace yz::editor {
 
-ObjectItem::ObjectItem(int index, const EwdObject& object, std::function<void()> moved)
-    : m_index(index), m_object(object), m_moved(std::move(moved)) {
+ObjectItem::ObjectItem(int index, const EwdObject& object, std::function<void()> moved,
+                       std::function<void()> doubleClicked)
+    : m_index(index), m_object(object), m_moved(std::move(moved)), m_doubleClicked(std::move(doubleClicked)) {
     m_size = QSizeF(ObjectPainter::toPixels(object.geometry.width()),
                     ObjectPainter::toPixels(object.geometry.height()));
     setFlags(ItemIsSelectable | ItemIsMovable);
@@ -36,6 +37,16 @@ void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsItem::mouseReleaseEvent(event);
     if (dragged && m_moved)
         m_moved();
+}
+
+} // namespace yz::editor
+
+namespace yz::editor {
+
+void ObjectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+    QGraphicsItem::mouseDoubleClickEvent(event);
+    if (m_doubleClicked)
+        m_doubleClicked();
 }
 
 } // namespace yz::editor

@@ -11,7 +11,8 @@ namespace yz::editor {
 // movable with the mouse. It tells its layer when a move ends.
 class ObjectItem : public QGraphicsItem {
 public:
-    ObjectItem(int index, const EwdObject& object, std::function<void()> moved);
+    ObjectItem(int index, const EwdObject& object, std::function<void()> moved,
+               std::function<void()> doubleClicked = {});
 
     int index() const { return m_index; }
     const EwdObject& object() const { return m_object; }
@@ -21,12 +22,14 @@ public:
 
 protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     int m_index;
     EwdObject m_object;
     QSizeF m_size;
     std::function<void()> m_moved;
+    std::function<void()> m_doubleClicked;
 };
 
 } // namespace yz::editor

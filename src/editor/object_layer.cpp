@@ -47,10 +47,14 @@ void ObjectLayer::rebuild() {
         const EwdObject& object = objects.at(i);
         if (object.sheet != m_document->currentIndex())
             continue;
-        auto* item = new ObjectItem(i, object, [this] {
-            // After the item's own mouse handling has finished.
-            QMetaObject::invokeMethod(this, &ObjectLayer::commitMoves, Qt::QueuedConnection);
-        });
+        // Both after the item's own mouse handling has finished.
+        auto* item = new ObjectItem(
+            i, object,
+            [this] { QMetaObject::invokeMethod(this, &ObjectLayer::commitMoves, Qt::QueuedConnection); },
+            [this, i] {
+                QMetaObject::invokeMethod(
+                    this, [this, i] { editText(i); }, Qt::QueuedConnection);
+            });
         const QPointF corner = geometry.pageRect(std::max(0, object.page - 1)).topLeft();
         item->setPos(corner + QPointF(ObjectPainter::toPixels(object.geometry.left()),
                                       ObjectPainter::toPixels(object.geometry.top())));
@@ -215,6 +219,34 @@ void ObjectLayer::bringForward() {
 
 void ObjectLayer::sendBackward() {
     shiftLayer(-1);
+}
+
+void ObjectLayer::editText(int index) {
+    QList<EwdObject> objects = m_document->objects();
+    if (!m_ask || index < 0 || index >= objects.size())
+        return;
+    static const QList<int> worded = {ObjectPainter::Button, ObjectPainter::RoundSeal,
+                                      ObjectPainter::SquareSeal, ObjectPainter::TextFrame,
+                                      ObjectPainter::Watermark};
+    if (!worded.contains(objects.at(index).kind))
+        return;
+    const QString key = QStringLiteral("text");
+    const std::optional<QString> text = m_ask(objects.at(index).properties.value(key).toString());
+    if (!text)
+        return;
+    objects[index].properties.insert(key, *text);
+    change(objects, {index});
+}
+
+bool ObjectLayer::removeSelected() {
+    const QList<int> chosen = selected();
+    if (chosen.isEmpty())
+        return false;
+    QList<EwdObject> objects = m_document->objects();
+    for (auto it = chosen.crbegin(); it != chosen.crend(); ++it)
+        objects.removeAt(*it);
+    change(objects, {});
+    return true;
 }
 
 void ObjectLayer::group() {

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
+#include <optional>
 
 class QGraphicsScene;
 
@@ -32,6 +34,13 @@ public:
     void bringForward();
     void sendBackward();
     void group();
+    // Asks for the new words of a text frame, seal or watermark (nullopt:
+    // cancelled). Set by the editor, which owns the prompter.
+    void setTextAsker(std::function<std::optional<QString>(const QString&)> ask) { m_ask = std::move(ask); }
+    // Lets the author retype the words of object `index`.
+    void editText(int index);
+    // Removes the selected objects; false when none was selected.
+    bool removeSelected();
 
 private:
     void rebuild();
@@ -44,6 +53,7 @@ private:
     QGraphicsScene* m_scene;
     QList<ObjectItem*> m_items;
     bool m_changing = false;
+    std::function<std::optional<QString>(const QString&)> m_ask;
 };
 
 } // namespace yz::editor

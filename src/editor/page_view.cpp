@@ -228,6 +228,12 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void PageView::keyPressEvent(QKeyEvent* event) {
+    // Delete takes chosen objects away rather than text under them.
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        m_objects->removeSelected()) {
+        Q_EMIT keyPressed(KeyCodes::windowsKeyCode(event->key()));
+        return;
+    }
     if (!deleteUnderRevision(event))
         trackInsertion([&] { QGraphicsView::keyPressEvent(event); });
     const int code = KeyCodes::windowsKeyCode(event->key());

@@ -239,6 +239,34 @@ private Q_SLOTS:
         QCOMPARE(layer->selected(), (QList<int>{0, 2}));
     }
 
+    void deleteKeyRemovesChosenObjectsNotText() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QTextCursor(editor.document().current()).insertText(QStringLiteral("正文"));
+        editor.objectsFacet()->insertObject(1);
+        editor.objectsFacet()->insertObject(13);
+        editor.pageView()->objectLayer()->select({0});
+        QTest::keyClick(editor.textView(), Qt::Key_Delete);
+        QCOMPARE(editor.objectsFacet()->objectCount(), 1);
+        QCOMPARE(editor.document().objects().first().kind, 13);
+        QCOMPARE(editor.document().current()->toPlainText(), QStringLiteral("正文"));
+        QCOMPARE(editor.objectsFacet()->selectedCount(), 0);
+    }
+
+    void doubleClickRetypesObjectWords() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        editor.objectsFacet()->insertObject(23);
+        prompter.queueInput(QStringLiteral("旁白"));
+        editor.pageView()->objectLayer()->editText(0);
+        QCOMPARE(editor.document().objects().first().properties.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("旁白"));
+        QCOMPARE(prompter.shown().last().input.initialText, QStringLiteral("文本框"));
+        editor.pageView()->objectLayer()->editText(0); // cancelled: the words stay
+        QCOMPARE(editor.document().objects().first().properties.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("旁白"));
+    }
+
     void arcAndObjectsOnPageImage() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);
