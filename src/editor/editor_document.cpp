@@ -128,6 +128,12 @@ void EditorDocument::renameSheet(int index, const QString& name) {
     Q_EMIT sheetsChanged();
 }
 
+const QPixmap& EditorDocument::backgroundPixmap() const {
+    if (m_backgroundPixmap.isNull() && !m_backgroundImage.isNull())
+        m_backgroundPixmap = QPixmap::fromImage(m_backgroundImage);
+    return m_backgroundPixmap;
+}
+
 void EditorDocument::setPage(const EwdPage& page) {
     if (page == m_page)
         return;
@@ -135,6 +141,7 @@ void EditorDocument::setPage(const EwdPage& page) {
     m_page = page;
     if (pictureChanged)
         m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
+    m_backgroundPixmap = QPixmap();
     applyPage();
     changed();
     Q_EMIT pageChanged();
@@ -224,6 +231,7 @@ void EditorDocument::load(const EwdContent& content) {
         m_sheets.clear();
         m_page = content.page;
         m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
+        m_backgroundPixmap = QPixmap();
         for (int i = 0; i < content.sheets.size(); ++i) {
             const QString& name = content.sheets.at(i).name;
             m_sheets.append({name.isEmpty() ? defaultSheetName(i + 1) : name, newText()});

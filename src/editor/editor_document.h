@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -41,6 +42,9 @@ public:
     void setPage(const EwdPage& page);
     // The decoded background picture; null when there is none.
     const QImage& backgroundImage() const { return m_backgroundImage; }
+    // The same picture ready for the screen, made once per picture rather
+    // than on every repaint.
+    const QPixmap& backgroundPixmap() const;
     const EwdHeaderFooter& header() const { return m_header; }
     const EwdHeaderFooter& footer() const { return m_footer; }
     void setHeader(const EwdHeaderFooter& header);
@@ -121,6 +125,7 @@ private:
     int m_current = 0;
     EwdPage m_page;
     QImage m_backgroundImage;
+    mutable QPixmap m_backgroundPixmap;
     EwdHeaderFooter m_header;
     EwdHeaderFooter m_footer;
     QList<EwdObject> m_objects;

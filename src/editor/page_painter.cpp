@@ -84,8 +84,7 @@ void PagePainter::paintBackground(QPainter* painter, int index) const {
     default: {
         // Tiles start at the page's own top-left corner, so every page looks
         // the same whatever its place on the desk.
-        const QPixmap tile = QPixmap::fromImage(picture);
-        painter->drawTiledPixmap(rect, tile, QPointF());
+        painter->drawTiledPixmap(rect, m_document.backgroundPixmap(), QPointF());
         break;
     }
     }
