@@ -29,6 +29,7 @@ bool DocumentFiles::open(const QString& fileName, const QString& password, bool 
             return false;
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Open;
+        request.title = QStringLiteral("打开");
         request.filter = fileFilter();
         request.defaultSuffix = QStringLiteral("ewd");
         const std::optional<QString> chosen = m_prompter->chooseFile(request);

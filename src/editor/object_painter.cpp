@@ -53,9 +53,10 @@ void paintRoundSeal(QPainter* painter, const EwdObject& object, const QRectF& re
     // The words run clockwise along the upper rim.
     const QString words = text(object, QStringLiteral("砚舟专用章"));
     const qreal radius = side / 2 * 0.72;
-    const qreal span = 240.0;
+    // About thirty-six degrees a character, never more than most of the rim.
+    const qreal span = std::min<qreal>(260.0, 36.0 * words.size());
     painter->setPen(kSealRed);
-    painter->setFont(fontOfSize(side / 8));
+    painter->setFont(fontOfSize(side / 7));
     const QFontMetricsF metrics(painter->font());
     for (int i = 0; i < words.size(); ++i) {
         const qreal angle = -90 - span / 2 + span * (i + 0.5) / words.size();
