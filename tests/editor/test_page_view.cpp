@@ -1,5 +1,6 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/key_codes.h"
 #include "editor/page_facet.h"
 #include "editor/page_geometry.h"
 #include "editor/page_view.h"
@@ -319,6 +320,29 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
         QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void windowsKeyCodes_data() {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 13;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
+        QTest::newRow("A") << int(Qt::Key_A) << 65;
+        QTest::newRow("Z") << int(Qt::Key_Z) << 90;
+        QTest::newRow("0") << int(Qt::Key_0) << 48;
+        QTest::newRow("! on the 1 key") << int(Qt::Key_Exclam) << 49;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 8;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 46;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 112;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 37;
+        QTest::newRow("comma") << int(Qt::Key_Comma) << 0xBC;
+        QTest::newRow("no Windows key") << int(Qt::Key_unknown) << 0;
+    }
+
+    void windowsKeyCodes() {
+        QFETCH(int, qtKey);
+        QFETCH(int, code);
+        QCOMPARE(KeyCodes::windowsKeyCode(qtKey), code);
     }
 
     void notifications() {
