@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 namespace yz::editor {
 
@@ -239,6 +240,18 @@ void PageView::keyPressEvent(QKeyEvent* event) {
     const int code = KeyCodes::windowsKeyCode(event->key());
     if (code != 0)
         Q_EMIT keyPressed(code);
+}
+
+void PageView::wheelEvent(QWheelEvent* event) {
+    // Ctrl with the wheel zooms in steps of ten per cent, as in most editors.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = event->angleDelta().y() / 120;
+        if (steps != 0)
+            setZoom(std::clamp(m_zoom + 10 * steps, 10, 400));
+        event->accept();
+        return;
+    }
+    QGraphicsView::wheelEvent(event);
 }
 
 void PageView::focusInEvent(QFocusEvent* event) {

@@ -1,6 +1,7 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/page_facet.h"
+#include "editor/page_view.h"
 #include "editor/password_dialog.h"
 #include "editor/revision_facet.h"
 #include "editor/sheet_facet.h"
@@ -19,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QWheelEvent>
 
 using namespace yz;
 using namespace yz::editor;
@@ -431,6 +433,26 @@ private Q_SLOTS:
         QCOMPARE(editor.zoom(), 100);
         editor.setZoom(asked);
         QCOMPARE(editor.zoom(), expected);
+    }
+
+    void ctrlWheelZoomsInTensWithinBounds() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QWidget* viewport = editor.pageView()->viewport();
+        const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(editor.zoom(), 110);
+        wheel(-240, Qt::ControlModifier);
+        QCOMPARE(editor.zoom(), 90);
+        wheel(120, Qt::NoModifier);
+        QCOMPARE(editor.zoom(), 90);
+        editor.setZoom(400);
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(editor.zoom(), 400);
     }
 };
 
