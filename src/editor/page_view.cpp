@@ -178,8 +178,22 @@ bool PageView::viewportEvent(QEvent* event) {
 
 void PageView::mousePressEvent(QMouseEvent* event) {
     QGraphicsView::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT leftButtonDown();
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A click on the paper below the last line (or in a margin) lands on no
+    // item, and the scene would leave the text without keyboard focus: the
+    // author would type into nothing. The caret goes to the nearest place.
+    if (!itemAt(event->position().toPoint())) {
+        const QPointF inText = m_text->mapFromScene(mapToScene(event->position().toPoint()));
+        const int position = m_text->document()->documentLayout()->hitTest(inText, Qt::FuzzyHit);
+        if (position >= 0) {
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(position);
+            setTextCursor(cursor);
+        }
+        m_text->setFocus(Qt::MouseFocusReason);
+    }
+    Q_EMIT leftButtonDown();
 }
 
 // In revision mode deleting keeps the text, marked as deleted, and typing

@@ -382,6 +382,21 @@ private Q_SLOTS:
         // The keys reached the text.
         QCOMPARE(editor.sheetFacet()->currentSheetText(), QStringLiteral("a5\rZ"));
     }
+
+    void clickBelowTheTextStillTypesIntoIt() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        editor.resize(800, 600);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.insertText(2, QString(), QStringLiteral("第一行"));
+        QWidget* viewport = editor.pageView()->viewport();
+        // Far below the one line, still on the first page.
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          QPoint(viewport->width() / 2, viewport->height() - 20));
+        QTest::keyClick(editor.textView(), Qt::Key_X);
+        QCOMPARE(editor.sheetFacet()->currentSheetText(), QStringLiteral("第一行x"));
+    }
 };
 
 QTEST_MAIN(TestPageView)
