@@ -92,14 +92,21 @@ bool DocumentFiles::open(const QString& fileName, const QString& password, bool 
 
 bool DocumentFiles::write(const QString& path, QString* errorOut) {
     EwdContent content = m_document->toContent();
-    if (m_lastBytes.isEmpty() || content != m_lastContent || m_document->password() != m_lastPassword) {
-        m_lastBytes = EwdCodec::write(content, m_document->password());
+    const QString password = m_document->password();
+    if (password != m_lastPassword || (!password.isEmpty() && !m_key.isValid())) {
+        // Deriving the key is slow on purpose; a protected chapter is saved at
+        // every refresh, so the key is derived once per password.
+        m_key = password.isEmpty() ? EwdKey() : EwdKey::derive(password);
+        m_lastBytes.clear();
+    }
+    if (m_lastBytes.isEmpty() || content != m_lastContent || password != m_lastPassword) {
+        m_lastBytes = password.isEmpty() ? EwdCodec::write(content) : EwdCodec::write(content, m_key);
         m_lastContent = std::move(content);
-        m_lastPassword = m_document->password();
+        m_lastPassword = password;
     }
     const QByteArray bytes = m_lastBytes;
     QString error;
-    if (bytes.isEmpty() && m_document->sheetCount() > 0) {
+    if (bytes.isEmpty()) {
         error = QStringLiteral("无法生成文档内容。");
     } else if (AtomicFile::write(path, bytes, &error)) {
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ewd_content.h"
+#include "ewd_key.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,6 +43,7 @@ private:
     EwdContent m_lastContent;
     QString m_lastPassword;
     QByteArray m_lastBytes;
+    EwdKey m_key; // derived from m_lastPassword
     QString m_programName = QStringLiteral("砚舟");
 };
 
