@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +95,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        editor.setModified(true);
+        // The author typed a character since the last refresh, so nothing
+        // written before can be reused.
+        QTextCursor typing(editor.document().current());
+        typing.movePosition(QTextCursor::End);
+        typing.insertText(QStringLiteral("字"));
         QElapsedTimer timer;
         timer.start();
         controller.refresh();
