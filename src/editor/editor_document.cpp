@@ -1,6 +1,7 @@
 #include "editor_document.h"
 
 #include "page_geometry.h"
+#include "plain_sheet.h"
 #include "revision_marks.h"
 
 #include <QFont>
@@ -210,10 +211,11 @@ EwdContent EditorDocument::toContent() const {
     for (const Sheet& sheet : m_sheets) {
         HtmlCache& cache = m_html[sheet.text];
         if (!cache.valid) {
-            cache.html = sheet.text->toHtml();
+            cache.plain = PlainSheet::isPlain(sheet.text);
+            cache.html = cache.plain ? PlainSheet::text(sheet.text) : sheet.text->toHtml();
             cache.valid = true;
         }
-        content.sheets.append({sheet.name, cache.html});
+        content.sheets.append({sheet.name, cache.html, cache.plain});
     }
     content.currentSheet = m_current;
     content.page = m_page;
@@ -250,8 +252,11 @@ void EditorDocument::load(const EwdContent& content) {
     quietly([&] {
         for (int i = 0; i < content.sheets.size(); ++i) {
             QTextDocument* text = m_sheets.at(i).text;
-            if (!content.sheets.at(i).html.isEmpty())
-                text->setHtml(content.sheets.at(i).html);
+            const EwdSheet& stored = content.sheets.at(i);
+            if (stored.plain)
+                PlainSheet::load(text, stored.html);
+            else if (!stored.html.isEmpty())
+                text->setHtml(stored.html);
             // setHtml brings its own root frame format; paginate again.
             PageGeometry(m_page).applyTo(text);
         }

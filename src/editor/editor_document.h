@@ -113,7 +113,8 @@ private:
     // The last HTML of each sheet, kept until the sheet changes: the
     // working chapter saves the same text twice every few seconds.
     struct HtmlCache {
-        QString html;
+        QString html; // or the plain text, when plain
+        bool plain = false;
         bool valid = false;
     };
 

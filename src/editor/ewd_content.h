@@ -14,7 +14,11 @@ namespace yz::editor {
 
 struct EwdSheet {
     QString name;
-    QString html; // the sheet's body as rich text (QTextDocument HTML)
+    // The sheet's body: rich text (QTextDocument HTML), or, when `plain`, its
+    // paragraphs joined by '\n' with no formatting at all. Most chapters are
+    // plain, and plain text reads and writes many times faster.
+    QString html;
+    bool plain = false;
     bool operator==(const EwdSheet&) const = default;
 };
 
@@ -26,7 +30,7 @@ struct EwdHeaderFooter {
 };
 
 struct EwdPage {
-    int paperType = 9;          // the editor's paper table; 9 = A4
+    int paperType = 9; // the editor's paper table; 9 = A4
     int widthHundredthsMm = 21000;
     int heightHundredthsMm = 29700;
     bool landscape = false;
@@ -43,12 +47,12 @@ struct EwdPage {
 
 // A floating object on the layer over the pages.
 struct EwdObject {
-    int kind = 0;       // the editor's object kinds 0..26
-    int sheet = 0;      // sheet index
-    int page = 1;       // page number from 1
-    QRectF geometry;    // in 0.1 mm from the page's top-left corner
-    int z = 0;          // layer order
-    int group = -1;     // group id, -1 when ungrouped
+    int kind = 0;           // the editor's object kinds 0..26
+    int sheet = 0;          // sheet index
+    int page = 1;           // page number from 1
+    QRectF geometry;        // in 0.1 mm from the page's top-left corner
+    int z = 0;              // layer order
+    int group = -1;         // group id, -1 when ungrouped
     QVariantMap properties; // kind-specific: text, angles, colours, picture bytes ...
     bool operator==(const EwdObject&) const = default;
 };

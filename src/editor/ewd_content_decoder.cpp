@@ -74,6 +74,13 @@ EwdCodec::Status EwdContentDecoder::decode(EwdContent& out) {
         if (!html)
             r.fail();
         sheet.html = QString::fromUtf8(html.value_or(QByteArray()));
+        // Absent for rich text; any other value is a kind this version does not know.
+        const QJsonValue kind = s.value(QLatin1String("kind"));
+        if (!kind.isUndefined()) {
+            sheet.plain = r.string(kind) == QLatin1String("plain");
+            if (!sheet.plain)
+                r.fail();
+        }
         c.sheets.append(sheet);
     }
     c.currentSheet = r.integer(manifest.value(QLatin1String("currentSheet")));

@@ -44,9 +44,13 @@ bool EwdContentEncoder::encode(const EwdContent& content) {
 
     QJsonArray sheets;
     for (qsizetype i = 0; i < content.sheets.size(); ++i) {
-        const QString part = EwdFormat::sheetFolder + QString::number(i) + QLatin1String(".html");
-        sheets.append(
-            QJsonObject{{QStringLiteral("name"), content.sheets[i].name}, {QStringLiteral("part"), part}});
+        const bool plain = content.sheets[i].plain;
+        const QString part = EwdFormat::sheetFolder + QString::number(i) +
+                             (plain ? QLatin1String(".txt") : QLatin1String(".html"));
+        QJsonObject sheet{{QStringLiteral("name"), content.sheets[i].name}, {QStringLiteral("part"), part}};
+        if (plain)
+            sheet.insert(QStringLiteral("kind"), QStringLiteral("plain"));
+        sheets.append(sheet);
         if (!m_zip.add(part, content.sheets[i].html.toUtf8()))
             m_ok = false;
     }

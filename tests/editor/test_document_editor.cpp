@@ -144,6 +144,36 @@ private Q_SLOTS:
         QVERIFY(!other.isModified());
     }
 
+    void plainSheetsTravelAsTextAndFormattingIsNeverLost() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        EditorDocument& document = editor.document();
+        // Characters a plain-text path could easily lose or change.
+        const QString text =
+            QStringLiteral("\u3000\u3000第一章\t开端\u00A0<b>&amp;</b>\u2028换行\n\n\n末段\n");
+        QTextCursor(document.current()).insertText(text);
+        const int second = editor.sheetFacet()->addSheet(QStringLiteral("有格式"));
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        QTextCursor(document.sheet(second)).insertText(QStringLiteral("红字"), red);
+
+        const EwdContent content = document.toContent();
+        QVERIFY(content.sheets.at(0).plain);
+        QVERIFY(!content.sheets.at(1).plain);
+
+        const QString file = path(QStringLiteral("plain.ewd"));
+        QVERIFY(editor.saveToPath(file));
+        DocumentEditor other(&prompter);
+        QVERIFY(other.openDocument(file, QString(), false, false));
+        QCOMPARE(other.document().sheet(0)->toRawText(), document.sheet(0)->toRawText());
+        QCOMPARE(other.document().sheet(0)->blockCount(), document.sheet(0)->blockCount());
+        QTextCursor at(other.document().sheet(1));
+        at.setPosition(1);
+        QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::red));
+        // Reopened, the plain sheet is still plain: it stays on the fast path.
+        QVERIFY(other.document().toContent().sheets.at(0).plain);
+    }
+
     void zeroByteFileOpensEmpty() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);

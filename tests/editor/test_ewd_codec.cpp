@@ -27,10 +27,12 @@ using Entries = QMap<QString, QByteArray>;
 
 EwdContent everyField() {
     EwdContent c;
-    c.sheets = {{QStringLiteral("第一章 风起"),
-                 QStringLiteral("<html><body><p>天地玄黄，<b>宇宙洪荒</b>。𠀀😀</p></body></html>")},
-                {QStringLiteral("人物表"), QStringLiteral("<p>林远 —— 主角</p>")},
-                {QString(), QString()}};
+    c.sheets = {
+        {QStringLiteral("第一章 风起"),
+         QStringLiteral("<html><body><p>天地玄黄，<b>宇宙洪荒</b>。𠀀😀</p></body></html>")},
+        {QStringLiteral("人物表"), QStringLiteral("<p>林远 —— 主角</p>")},
+        {QString(), QString()},
+        {QStringLiteral("纯文本"), QStringLiteral("第一段\n\n<b>不是标签</b>\u00A0\u2028末行\n"), true}};
     c.currentSheet = 1;
     EwdPage& p = c.page;
     p.paperType = 8;
@@ -363,6 +365,14 @@ private Q_SLOTS:
                                     << Status::Damaged;
         QTest::newRow("zip of other files")
             << rezip({{QStringLiteral("readme.txt"), "hello"}}) << QString() << Status::Damaged;
+        {
+            Entries entries = unzip(plain);
+            QByteArray manifest = entries.value(QStringLiteral("manifest.json"));
+            QVERIFY(manifest.contains("\"kind\":\"plain\""));
+            manifest.replace("\"kind\":\"plain\"", "\"kind\":\"markdown\"");
+            entries.insert(QStringLiteral("manifest.json"), manifest);
+            QTest::newRow("unknown sheet kind") << rezip(entries) << QString() << Status::Damaged;
+        }
         QTest::newRow("no manifest") << without(QStringLiteral("manifest.json")) << QString()
                                      << Status::Damaged;
         QTest::newRow("no objects") << without(QStringLiteral("objects.json")) << QString()

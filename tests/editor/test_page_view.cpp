@@ -396,6 +396,8 @@ private Q_SLOTS:
                           QPoint(viewport->width() / 2, viewport->height() - 20));
         QTest::keyClick(editor.textView(), Qt::Key_X);
         QCOMPARE(editor.sheetFacet()->currentSheetText(), QStringLiteral("第一行x"));
+        // Typed text carries no formatting of its own, so the sheet is saved as plain text.
+        QVERIFY(editor.document().toContent().sheets.at(0).plain);
     }
 };
 
