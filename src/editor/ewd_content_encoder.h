@@ -10,8 +10,8 @@ class EwdZipWriter;
 // Lays an EwdContent out as the entries of a .ewd container: manifest.json
 // (format, version, sheets and their parts, current sheet, page, header,
 // footer, revision mode), sheets/N.html (or N.txt for an unformatted sheet),
-// objects.json, revisions.json and
-// one media/N.bin per picture or other byte array.
+// objects.json, revisions.json and one media/N.bin per picture or other
+// byte array.
 class EwdContentEncoder {
 public:
     explicit EwdContentEncoder(EwdZipWriter& zip);
