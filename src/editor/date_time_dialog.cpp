@@ -1,4 +1,5 @@
 #include "date_time_dialog.h"
+#include "ok_cancel_buttons.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -35,11 +36,7 @@ DateTimeDialog::DateTimeDialog(const QDateTime& now, QWidget* parent) : QDialog(
     m_list->addItems(forms(now));
     m_list->setCurrentRow(0);
     layout->addWidget(m_list);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons::create(this);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     layout->addWidget(buttons);
 }

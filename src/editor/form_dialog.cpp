@@ -1,4 +1,5 @@
 #include "form_dialog.h"
+#include "ok_cancel_buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +16,7 @@ FormDialog::FormDialog(const QString& title, QWidget* parent) : QDialog(parent) 
     auto* layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
     layout->addLayout(m_form);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons::create(this);
     layout->addWidget(buttons);
 }
 

@@ -1,4 +1,5 @@
 #include "page_number_dialog.h"
+#include "ok_cancel_buttons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,11 +27,7 @@ PageNumberDialog::PageNumberDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("位置："), m_position);
     form->addRow(QStringLiteral("对齐方式："), m_alignment);
     form->addRow(QStringLiteral("格式："), m_form);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons::create(this);
     form->addRow(buttons);
 }
 

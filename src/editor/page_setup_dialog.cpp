@@ -1,5 +1,6 @@
 #include "page_setup_dialog.h"
 
+#include "ok_cancel_buttons.h"
 #include "paper_table.h"
 
 #include <QComboBox>
@@ -65,11 +66,7 @@ PageSetupDialog::PageSetupDialog(const EwdPage& page, QWidget* parent) : QDialog
     marginForm->addRow(QStringLiteral("下："), m_bottom);
     layout->addWidget(marginBox);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons::create(this);
     layout->addWidget(buttons);
 
     const int found = m_paper->findData(PaperTable::find(page.paperType) ? page.paperType : kCustom);

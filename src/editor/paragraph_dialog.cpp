@@ -1,4 +1,5 @@
 #include "paragraph_dialog.h"
+#include "ok_cancel_buttons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,11 +60,7 @@ ParagraphDialog::ParagraphDialog(const QTextBlockFormat& current, qreal fontPixe
     form->addRow(QStringLiteral("行距："), m_lineSpacing);
     form->addRow(QStringLiteral("段前间距："), m_before);
     form->addRow(QStringLiteral("段后间距："), m_after);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons::create(this);
     form->addRow(buttons);
 }
 
