@@ -4,6 +4,7 @@
 #include "chapter/chapter_controller.h"
 
 #include "chapter/word_counter.h"
+#include "sample_chapter.h"
 
 #include "catalog/catalog_cursor.h"
 #include "editor/document_editor.h"
@@ -41,32 +42,6 @@ public:
     int parentIndex(int index) const override { return index > 0 && index < 3 ? index - 1 : -1; }
 };
 
-// Paragraphs of 20 to 150 characters, as web serials are written, drawn from common characters, with
-// full-width punctuation, so that the files compress as real prose does.
-QString makeChapter(int characters) {
-    const QString hanzi = QStringLiteral(
-        "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种"
-        "面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本"
-        "去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比"
-        "或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总"
-        "次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做"
-        "必战先回则任取据处理");
-    QRandomGenerator random(100000);
-    QString text;
-    while (text.size() < characters) {
-        const int length = random.bounded(20, 150);
-        for (int i = 0; i < length; ++i) {
-            const int roll = random.bounded(100);
-            text += roll < 6   ? QStringLiteral("，")
-                    : roll < 8 ? QStringLiteral("。")
-                               : QString(hanzi.at(random.bounded(hanzi.size())));
-        }
-        text += QLatin1Char('\n');
-    }
-    text.truncate(characters);
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +65,7 @@ int main(int argc, char** argv) {
     // The chapter's length may be given as the first argument.
     const int characters = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int runs = characters > 200000 ? 5 : 21;
-    editor.document().current()->setPlainText(makeChapter(characters));
+    editor.document().current()->setPlainText(SampleChapter::make(characters, QLatin1Char('\n')));
     controller.refresh(); // the first run lays out the pages once
 
     std::vector<double> times;
