@@ -9,7 +9,6 @@
 #include "editor/document_editor.h"
 #include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
-#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 
@@ -128,7 +127,7 @@ void ChapterController::saveChapterAndBackup() {
         if (backup.isEmpty())
             saveTo(CopyKind::Chapter, target.path);
         else
-            copyFile(CopyKind::Chapter, backup, target.path);
+            writeChapterCopy(target.path);
         break;
     case WorkingChapter::ChapterTarget::Status::BadName:
         reportBadName(target.path);
@@ -138,15 +137,15 @@ void ChapterController::saveChapterAndBackup() {
     }
 }
 
-bool ChapterController::copyFile(CopyKind kind, const QString& from, const QString& to) {
-    QByteArray bytes;
+void ChapterController::writeChapterCopy(const QString& path) {
+    // The editor writes the bytes it has just written for the backup again,
+    // without turning the document into bytes a second time; the document
+    // path stays on the backup.
     QString error;
-    if (AtomicFile::read(from, &bytes, &error) && AtomicFile::write(to, bytes, &error)) {
-        m_latch.succeeded(kind);
-        return true;
-    }
-    reportFailure(kind, to, error);
-    return false;
+    if (m_editor->writeCopy(path, &error))
+        m_latch.succeeded(CopyKind::Chapter);
+    else
+        reportFailure(CopyKind::Chapter, path, error);
 }
 
 void ChapterController::reportBadName(const QString& path) {

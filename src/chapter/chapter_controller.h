@@ -98,7 +98,7 @@ private:
     void saveChapterAndBackup();
     // The copy's path when it was saved, empty when not.
     QString saveBackup(CopyKind kind);
-    bool copyFile(CopyKind kind, const QString& from, const QString& to);
+    void writeChapterCopy(const QString& path);
     void reportBadName(const QString& path);
     bool saveTo(CopyKind kind, const QString& path);
     void reportFailure(CopyKind kind, const QString& path, const QString& error);
