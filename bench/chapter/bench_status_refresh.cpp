@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     yz::chapter::ChapterController controller(dir, &editor, &prompter, &clock);
     controller.setCatalog(&catalog);
     int problems = 0;
-    QObject::connect(&controller, &yz::chapter::ChapterController::saveProblem, [&problems] { ++problems; });
+    QObject::connect(&controller, &yz::chapter::ChapterController::saveStateChanged,
+                     [&problems](const QString& state) { problems += state.isEmpty() ? 0 : 1; });
 
     // The chapter's length may be given as the first argument.
     const int characters = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;

@@ -16,6 +16,7 @@
 #include "royalty/royalty_window_host.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QStatusBar>
 
 namespace yz::app {
@@ -55,10 +56,25 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     on("保存（&M）/定时保存", [chapter] { chapter->startTimedSaving(); });
     on("保存（&M）/结束定时", [chapter] { chapter->stopTimedSaving(); });
     on("保存（&M）/手动保存", [chapter] { chapter->manualSave(); });
-    // A failed copy is told in the status bar: a box would take the focus from
-    // the editor, and its focus loss would write another copy that fails.
-    connect(m_chapter, &chapter::ChapterController::saveProblem, window,
-            [window](const QString& text) { window->statusBar()->showMessage(text); });
+    // What fails to be saved stays in view in a field of its own: a box would
+    // take the focus from the editor, and its focus loss would write another
+    // copy that fails; a passing message would be wiped by any menu's tip.
+    auto* saveState = new QLabel(window);
+    saveState->setObjectName(QStringLiteral("保存状态标签"));
+    saveState->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    saveState->hide();
+    window->statusBar()->addPermanentWidget(saveState, 1);
+    connect(m_chapter, &chapter::ChapterController::saveStateChanged, saveState,
+            [saveState](const QString& text) {
+                saveState->setText(text);
+                saveState->setToolTip(text);
+                saveState->setVisible(!text.isEmpty());
+            });
+    m_fileCommands->setChapterSave([chapter](QString* error) { return chapter->saveChapterNow(error); });
+    connect(m_fileCommands, &FileCommands::aboutToOpen, m_chapter,
+            &chapter::ChapterController::beforeDocumentReplaced);
+    connect(m_fileCommands, &FileCommands::documentOpened, m_chapter,
+            &chapter::ChapterController::documentReplaced);
 
     m_royalty = new royalty::RoyaltyWindowHost(services.prompter, services.launcher, window, this);
     royalty::RoyaltyWindowHost* royalty = m_royalty;
@@ -97,12 +113,20 @@ void Application::loadFloatingWindows() {
     connect(m_catalog, &catalog::CatalogController::aboutToActivateChapter, m_chapter,
             &chapter::ChapterController::beforeChapterSwitch);
     connect(m_catalog, &catalog::CatalogController::chapterActivated, this, &Application::openChapter);
+    // The document's own chapter follows the catalog's renames and deletions
+    // first; then the working chapter's names follow the rename.
+    connect(m_catalog, &catalog::CatalogController::entryRenamed, m_chapter,
+            &chapter::ChapterController::entryRenamed);
+    connect(m_catalog, &catalog::CatalogController::entryRemoved, m_chapter,
+            &chapter::ChapterController::entryRemoved);
     connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
             &chapter::ChapterController::onItemRenamed);
 }
 
 void Application::openChapter(const QString& path) {
-    const bool opened = m_mainWindow->editor()->openDocument(path, QString(), false, false);
+    // A protected chapter asks for its password; Cancel or a wrong one leaves
+    // the editor with the document it had, which stays with its own chapter.
+    const bool opened = m_mainWindow->editor()->openDocument(path, QString(), false, true);
     m_chapter->chapterOpenFinished(path, opened);
 }
 

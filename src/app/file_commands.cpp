@@ -14,18 +14,35 @@ FileCommands::FileCommands(editor::DocumentEditor* editor, CommonFileDialog* dia
 void FileCommands::open() {
     // Only a document really opened is unmodified; after Cancel or a failed
     // open the old document and its unsaved changes stay protected.
-    if (m_editor->openDocument())
+    Q_EMIT aboutToOpen();
+    if (m_editor->openDocument()) {
         m_editor->setModified(false);
+        Q_EMIT documentOpened();
+    }
 }
 
-void FileCommands::save() {
+bool FileCommands::save() {
+    if (m_chapterSave) {
+        QString error;
+        if (const std::optional<bool> saved = m_chapterSave(&error)) {
+            if (!*saved) {
+                MessageRequest request;
+                request.text = QStringLiteral("章节文件没有保存：%1").arg(error);
+                request.icon = MessageIcon::Warning;
+                m_prompter->message(request);
+            }
+            return *saved;
+        }
+    }
     const QString path = m_editor->documentPath();
     if (path.isEmpty()) {
         saveAs();
-        return;
+        return !m_editor->isModified();
     }
-    if (m_editor->saveToPath(path))
-        m_editor->setModified(false);
+    if (!m_editor->saveToPath(path))
+        return false;
+    m_editor->setModified(false);
+    return true;
 }
 
 void FileCommands::saveAs() {
@@ -73,8 +90,9 @@ bool FileCommands::confirmClose() {
                                           QStringLiteral("询问"), MessageButtons::YesNoCancel);
     switch (answer) {
     case Answer::Yes:
-        save();
-        return !m_editor->isModified();
+        // A chapter file that could not be written keeps the window open:
+        // the author can still answer 否 once he knows the text is in a backup.
+        return save() && !m_editor->isModified();
     case Answer::No:
         return true;
     default:

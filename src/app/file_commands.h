@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
+#include <optional>
 
 namespace yz {
 class Prompter;
@@ -23,9 +25,22 @@ public:
     // The close prompt: true when the window may close.
     bool confirmClose();
 
+    // How "保存" saves a document that belongs to a chapter: nullopt when it
+    // belongs to none (then it is written to the document path); else
+    // whether the chapter file took it, and why not.
+    using ChapterSave = std::function<std::optional<bool>(QString* error)>;
+    void setChapterSave(ChapterSave save) { m_chapterSave = std::move(save); }
+
+Q_SIGNALS:
+    // "打开" is about to replace the document: it goes into its own chapter first.
+    void aboutToOpen();
+    // "打开" put another document into the editor.
+    void documentOpened();
+
 public Q_SLOTS:
     void open();
-    void save();
+    // True when the document is on disk afterwards.
+    bool save();
     void saveAs();
     void setPassword();
     void pageSetup();
@@ -38,6 +53,7 @@ private:
     editor::DocumentEditor* m_editor;
     CommonFileDialog* m_dialog;
     Prompter* m_prompter;
+    ChapterSave m_chapterSave;
 };
 
 } // namespace yz::app

@@ -7,6 +7,9 @@
 #include "catalog/entry_name.h"
 #include "platform/prompter.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+
 namespace yz::catalog {
 
 namespace {
@@ -127,14 +130,41 @@ bool CatalogCommands::rename(const QString& name) {
     return true;
 }
 
-void CatalogCommands::remove() {
+bool CatalogCommands::remove() {
     const int current = m_model.currentItem();
-    if (m_model.depth(current) == 0)
-        return;
+    if (m_model.depth(current) == 0 || !confirmRemoval(current))
+        return false;
     QString error;
-    if (!m_folder.remove(pathOf(current), &error))
-        return warn(error);
+    if (!m_folder.remove(pathOf(current), &error)) {
+        warn(error);
+        return false;
+    }
     m_model.deleteItem(current);
+    return true;
+}
+
+bool CatalogCommands::confirmRemoval(int index) const {
+    const QString path = pathOf(index);
+    QString text;
+    if (m_model.depth(index) == 3) {
+        if (QFileInfo(path).size() > 0)
+            text = QStringLiteral("确定删除“%1”？这一章的文字将一起删除。").arg(m_model.itemText(index));
+    } else {
+        // Chapters on disk count, also those the tree does not show.
+        QDirIterator chapters(path, {QStringLiteral("*.ewd")}, QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+        if (chapters.hasNext())
+            text = QStringLiteral("确定删除“%1”？其中的卷和章节将一起删除。").arg(m_model.itemText(index));
+    }
+    if (text.isEmpty())
+        return true;
+    MessageRequest request;
+    request.text = text;
+    request.caption = QStringLiteral("删除");
+    request.icon = MessageIcon::Question;
+    request.buttons = MessageButtons::YesNo;
+    request.defaultButton = Answer::No;
+    return m_prompter.message(request) == Answer::Yes;
 }
 
 void CatalogCommands::move(int step) {

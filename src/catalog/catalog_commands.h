@@ -30,7 +30,10 @@ public:
     // Gives the current item (and its folder or file) the name; true when the
     // item carries that name afterwards.
     bool rename(const QString& name);
-    void remove();
+    // Sends the current item to the system trash; a book or volume that holds
+    // chapters, or a chapter with text, only after the author confirms. True
+    // when it is gone.
+    bool remove();
     // "上移" with -1, "下移" with +1.
     void move(int step);
 
@@ -40,6 +43,7 @@ private:
     QString freeName(int parent, int& counter, const QString& prefix, const QString& suffix) const;
     QString pathOfChild(int parent, const QString& name) const;
     void warn(const QString& text) const;
+    bool confirmRemoval(int index) const;
 
     CatalogModel& m_model;
     const BooksFolder& m_folder;

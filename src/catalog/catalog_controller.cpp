@@ -62,6 +62,8 @@ void CatalogController::createCatalogWindow() {
         Q_EMIT chapterActivated(path);
     });
     connect(window, &CatalogWindow::renamed, this, &CatalogController::itemRenamed);
+    connect(window, &CatalogWindow::entryRenamed, this, &CatalogController::entryRenamed);
+    connect(window, &CatalogWindow::entryRemoved, this, &CatalogController::entryRemoved);
     connect(window, &CatalogWindow::hideRequested, this, &CatalogController::hideCatalog);
     connect(window, &QObject::destroyed, this, [this] {
         // From here on the tree is gone, even while the window's children

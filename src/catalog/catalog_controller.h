@@ -65,6 +65,10 @@ Q_SIGNALS:
     void chapterActivated(const QString& chapterFilePath);
     // An item got a new name; depth 1 book, 2 volume, 3 chapter.
     void itemRenamed(int depth, const QString& newName);
+    // The entry (book or volume folder, chapter file) got a new path, or was
+    // deleted: whoever holds a document of it follows.
+    void entryRenamed(const QString& oldPath, const QString& newPath);
+    void entryRemoved(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

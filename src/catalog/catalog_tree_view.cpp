@@ -29,6 +29,14 @@ CatalogTreeView::CatalogTreeView(CatalogModel* model, QWidget* parent) : QTreeVi
             [this](const QModelIndex& index) { m_catalog->expand(m_catalog->itemIndex(index)); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& index) { m_catalog->collapse(m_catalog->itemIndex(index)); });
+    // Removing the current row makes Qt move the current index to a
+    // neighbour, which would select (and open) it; the model has cleared its
+    // selection, and the view shows that.
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_syncing = true; });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_syncing = false;
+        showCurrent(m_catalog->currentItem());
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!m_syncing)
             m_catalog->setCurrentItem(m_catalog->itemIndex(current));
@@ -55,6 +63,16 @@ void CatalogTreeView::showCurrent(int index) {
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     m_syncing = false;
+}
+
+void CatalogTreeView::focusInEvent(QFocusEvent* event) {
+    // Qt makes the first item current when the focus arrives with none: that
+    // would select a book nobody clicked (and a delete would then remove it).
+    m_syncing = true;
+    QTreeView::focusInEvent(event);
+    m_syncing = false;
+    if (m_catalog->currentItem() < 0 && currentIndex().isValid())
+        showCurrent(-1);
 }
 
 // Dotted lines join every item to its parent and its siblings, the books

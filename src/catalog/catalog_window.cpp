@@ -95,15 +95,24 @@ void CatalogWindow::selectionChanged(int index) {
 }
 
 void CatalogWindow::renameCurrent() {
-    const int depth = m_model->depth(m_model->currentItem());
+    const int current = m_model->currentItem();
+    const int depth = m_model->depth(current);
+    const QString oldPath = m_commands->pathOf(current);
     const QString name = m_nameBox->text();
-    if (m_commands->rename(name))
-        Q_EMIT renamed(depth, name);
+    if (!m_commands->rename(name))
+        return;
+    const QString newPath = m_commands->pathOf(current);
+    if (newPath != oldPath)
+        Q_EMIT entryRenamed(oldPath, newPath);
+    Q_EMIT renamed(depth, name);
 }
 
 void CatalogWindow::removeCurrent() {
+    const QString path = m_commands->pathOf(m_model->currentItem());
+    if (!m_commands->remove())
+        return;
     m_nameBox->clear();
-    m_commands->remove();
+    Q_EMIT entryRemoved(path);
 }
 
 } // namespace yz::catalog

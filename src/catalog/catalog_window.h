@@ -39,6 +39,9 @@ Q_SIGNALS:
     // A chapter was selected; the editor opens this file.
     void chapterSelected(const QString& chapterFilePath);
     void renamed(int depth, const QString& newName);
+    // The entry behind an item got a new path, or went to the trash.
+    void entryRenamed(const QString& oldPath, const QString& newPath);
+    void entryRemoved(const QString& path);
     void hideRequested();
 
 private:

@@ -13,6 +13,7 @@
 #include "platform/prompter.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -45,6 +46,12 @@ ChapterController::ChapterController(const DataDir& dir, editor::DocumentEditor*
     if (m_editor) {
         m_watcher->watch(m_editor->textView());
         connect(m_editor, &editor::DocumentEditor::leftButtonDown, this, &ChapterController::refresh);
+        // Every save clears the modified flag, the backups' too; a change
+        // after any of them is also a change the chapter file has not got.
+        connect(m_editor, &editor::DocumentEditor::modifiedChanged, this, [this](bool modified) {
+            if (modified)
+                m_chapterBehind = true;
+        });
         connect(m_editor, &editor::DocumentEditor::keyNotified, this, [this](int keyCode) {
             if (keyCode == 13)
                 onEnter(CopyKind::Enter2);
@@ -80,6 +87,7 @@ void ChapterController::refresh() {
     const bool quiet = std::exchange(m_quietRefresh, false);
 
     const WorkingChapter::FollowResult followed = m_working.follow(m_catalog, m_dir);
+    takeWorkingFromOwner();
     if (followed.bookWithoutVolumes && !quiet)
         showNoVolumeMessage();
     if (!m_editor)
@@ -111,41 +119,134 @@ void ChapterController::showStatusTexts() {
     m_editor->pageFacet()->setFooterText(pageText, 0);
 }
 
+ChapterController::ChapterTarget ChapterController::chapterTarget() const {
+    ChapterTarget target;
+    const QString autoBackup =
+        DataDir::join(m_dir.backups(), BackupNames::fileName(CopyKind::Automatic, m_working.chapter(), {}));
+    switch (m_owner.state()) {
+    case ChapterOwner::State::Owned: {
+        target.path = m_owner.path();
+        const QString folder = QFileInfo(target.path).absolutePath();
+        if (DataDir::exists(folder)) {
+            target.status = ChapterTarget::Status::Write;
+        } else {
+            target.notice = QStringLiteral("未写入章节文件 %1：它所在的文件夹已不存在。文字保存在 %2")
+                                .arg(target.path, autoBackup);
+        }
+        return target;
+    }
+    case ChapterOwner::State::Deleted:
+        target.notice = QStringLiteral("章节“%1”已在目录中删除，不再写入。文字保存在 %2")
+                            .arg(m_working.chapter(), autoBackup);
+        return target;
+    case ChapterOwner::State::None:
+        break;
+    }
+    // A document of no chapter goes only into a chapter file that does not
+    // exist yet (a volume's 默认章节): any existing file belongs to a document
+    // of its own.
+    const WorkingChapter::ChapterTarget selected = m_working.chapterTarget(m_dir);
+    target.path = selected.path;
+    switch (selected.status) {
+    case WorkingChapter::ChapterTarget::Status::BadName:
+        target.status = ChapterTarget::Status::BadName;
+        break;
+    case WorkingChapter::ChapterTarget::Status::Skip:
+        break;
+    case WorkingChapter::ChapterTarget::Status::Save:
+        if (QFileInfo::exists(target.path)) {
+            target.notice =
+                QStringLiteral("未写入章节文件 %1：编辑器中的文档不是从这个章节打开的。文字保存在 %2")
+                    .arg(target.path, autoBackup);
+        } else {
+            target.status = ChapterTarget::Status::Write;
+            target.adopt = true;
+        }
+        break;
+    }
+    return target;
+}
+
+void ChapterController::takeWorkingFromOwner() {
+    QString book, volume, chapter;
+    if (m_owner.names(m_dir.books(), &book, &volume, &chapter))
+        m_working.hold(book, volume, chapter);
+}
+
 void ChapterController::saveChapterAndBackup() {
-    const WorkingChapter::ChapterTarget target = m_working.chapterTarget(m_dir);
+    const ChapterTarget target = chapterTarget();
     // Turning a long document into file bytes is the slow part of a refresh,
     // so it is done once: the automatic backup is saved (which also leaves the
     // document path on it), and the chapter file receives the same bytes.
     const QString backup = saveBackup(CopyKind::Automatic);
+    setNotice(target.notice);
     switch (target.status) {
-    case WorkingChapter::ChapterTarget::Status::Save:
-        if (chapterSavesWait()) {
-            reportFailure(CopyKind::Chapter, m_unopenedChapter,
-                          QStringLiteral("该章节未能打开，编辑器中是另一份文档，不会保存到章节文件"));
-            break;
-        }
-        if (backup.isEmpty())
-            saveTo(CopyKind::Chapter, target.path);
+    case ChapterTarget::Status::Write: {
+        QString error;
+        const bool written = backup.isEmpty() ? m_editor->saveToPath(target.path, &error)
+                                              : m_editor->writeCopy(target.path, &error);
+        if (written)
+            chapterWritten(target);
         else
-            writeChapterCopy(target.path);
+            reportFailure(CopyKind::Chapter, target.path, error);
         break;
-    case WorkingChapter::ChapterTarget::Status::BadName:
+    }
+    case ChapterTarget::Status::BadName:
         reportBadName(target.path);
         break;
-    case WorkingChapter::ChapterTarget::Status::Skip:
+    case ChapterTarget::Status::Skip:
+        reportSuccess(CopyKind::Chapter);
         break;
+    }
+    publishState();
+}
+
+void ChapterController::chapterWritten(const ChapterTarget& target) {
+    reportSuccess(CopyKind::Chapter);
+    m_chapterBehind = false;
+    if (target.adopt) {
+        m_owner.adopt(target.path);
+        takeWorkingFromOwner();
     }
 }
 
-void ChapterController::writeChapterCopy(const QString& path) {
-    // The editor writes the bytes it has just written for the backup again,
-    // without turning the document into bytes a second time; the document
-    // path stays on the backup.
-    QString error;
-    if (m_editor->writeCopy(path, &error))
-        m_latch.succeeded(CopyKind::Chapter);
-    else
-        reportFailure(CopyKind::Chapter, path, error);
+bool ChapterController::saveChapterFile(QString* error) {
+    const ChapterTarget target = chapterTarget();
+    setNotice(target.notice);
+    QString why;
+    bool written = false;
+    switch (target.status) {
+    case ChapterTarget::Status::Write:
+        written = m_editor->saveToPath(target.path, &why);
+        if (written)
+            chapterWritten(target);
+        else
+            reportFailure(CopyKind::Chapter, target.path, why);
+        break;
+    case ChapterTarget::Status::BadName:
+        why = QStringLiteral("名称中含有不能用在文件名里的字符");
+        reportBadName(target.path);
+        break;
+    case ChapterTarget::Status::Skip:
+        why = target.notice;
+        break;
+    }
+    if (error)
+        *error = why;
+    publishState();
+    return written;
+}
+
+void ChapterController::setNotice(const QString& text) {
+    m_health.setNotice(text);
+}
+
+void ChapterController::publishState() {
+    const QString text = m_health.text();
+    if (text == m_publishedState)
+        return;
+    m_publishedState = text;
+    Q_EMIT saveStateChanged(text);
 }
 
 void ChapterController::reportBadName(const QString& path) {
@@ -169,28 +270,36 @@ bool ChapterController::saveTo(CopyKind kind, const QString& path) {
     // The editor stays silent when given errorOut: its own message box would
     // take the focus, and the focus coming back would save and fail again.
     if (m_editor->saveToPath(path, &error)) {
-        m_latch.succeeded(kind);
+        reportSuccess(kind);
         return true;
     }
     reportFailure(kind, path, error);
     return false;
 }
 
+void ChapterController::reportSuccess(CopyKind kind) {
+    m_health.succeeded(copyKindLabel(kind));
+    // The backup copies share one folder: once one of them is written again,
+    // the trouble of the others is over too (a name that is too long for one
+    // of them shows again at its next attempt).
+    if (kind != CopyKind::Chapter)
+        for (int k = int(CopyKind::Automatic); k < copyKindCount; ++k)
+            m_health.succeeded(copyKindLabel(CopyKind(k)));
+    publishState();
+}
+
 void ChapterController::reportFailure(CopyKind kind, const QString& path, const QString& error) {
-    if (!m_latch.failed(kind))
-        return;
-    const QString text = QStringLiteral("%1保存失败：%2（%3）。文字仍在编辑器中；恢复正常之前不再重复提示。")
-                             .arg(copyKindLabel(kind), path, error);
+    m_health.failed(copyKindLabel(kind), error);
+    publishState();
     if (kind == CopyKind::Manual) {
-        // The author asked for this copy and waits for an answer.
+        // The author asked for this copy and waits for an answer, every time.
         MessageRequest request;
-        request.text = text;
+        request.text = QStringLiteral("手动保存失败：%1\n原因：%2\n文字仍在编辑器中。")
+                           .arg(path, SaveHealth::plainReason(error));
         request.icon = MessageIcon::Warning;
         const QScopedValueRollback<bool> prompting(m_inPrompt, true);
         m_prompter->message(request);
-        return;
     }
-    Q_EMIT saveProblem(text);
 }
 
 void ChapterController::onFocusGained() {
@@ -264,8 +373,10 @@ void ChapterController::shutdown() {
     if (m_shutDown)
         return;
     QString error;
-    if (!m_tally.writeAtShutdown(&error))
-        Q_EMIT saveProblem(QStringLiteral("今日字数保存失败：%1（%2）").arg(m_dir.tallyFile(), error));
+    if (!m_tally.writeAtShutdown(&error)) {
+        m_health.failed(QStringLiteral("今日字数"), error);
+        publishState();
+    }
     saveBackup(CopyKind::ClosingCapsule);
     m_shutDown = true;
     m_statusTimer->stop();
@@ -273,25 +384,62 @@ void ChapterController::shutdown() {
 }
 
 void ChapterController::beforeChapterSwitch() {
-    if (m_shutDown || !m_editor || !m_editor->isModified())
+    if (m_shutDown || !m_editor)
         return;
-    const WorkingChapter::ChapterTarget target = m_working.chapterTarget(m_dir);
-    if (target.status == WorkingChapter::ChapterTarget::Status::Save && !chapterSavesWait() &&
-        saveTo(CopyKind::Chapter, target.path))
+    if (!m_chapterBehind && !m_editor->isModified())
         return;
-    if (target.status == WorkingChapter::ChapterTarget::Status::BadName)
-        reportBadName(target.path);
+    if (saveChapterFile(nullptr))
+        return;
     // No chapter file could take the text: at least the backup keeps it
     // before the editor opens the other chapter.
     saveBackup(CopyKind::Automatic);
 }
 
 void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
-    m_unopenedChapter = opened ? QString() : path;
+    if (!opened)
+        return;
+    m_owner.adopt(path);
+    m_chapterBehind = false;
+    takeWorkingFromOwner();
+}
+
+void ChapterController::beforeDocumentReplaced() {
+    if (m_shutDown || !m_editor || !m_owner.isOwned())
+        return;
+    if (m_chapterBehind || m_editor->isModified())
+        saveChapterFile(nullptr);
+}
+
+void ChapterController::documentReplaced() {
+    m_owner.release();
+    m_chapterBehind = false;
 }
 
 void ChapterController::onItemRenamed(int depth, const QString& name) {
     m_working.rename(depth, name);
+    takeWorkingFromOwner();
+}
+
+void ChapterController::entryRenamed(const QString& oldPath, const QString& newPath) {
+    m_owner.entryRenamed(oldPath, newPath);
+    takeWorkingFromOwner();
+}
+
+void ChapterController::entryRemoved(const QString& path) {
+    m_owner.entryRemoved(path);
+}
+
+std::optional<bool> ChapterController::saveChapterNow(QString* error) {
+    if (m_shutDown || !m_editor || m_owner.state() == ChapterOwner::State::None)
+        return std::nullopt;
+    m_chapterBehind = true;
+    refresh();
+    if (m_chapterBehind) {
+        if (error)
+            *error = m_owner.isOwned() ? m_health.text() : chapterTarget().notice;
+        return false;
+    }
+    return true;
 }
 
 void ChapterController::setChecks(bool timedOn, bool timedOff) {

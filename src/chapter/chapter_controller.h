@@ -1,8 +1,9 @@
 #pragma once
 
+#include "chapter_owner.h"
 #include "copy_kind.h"
 #include "daily_tally.h"
-#include "save_problem_latch.h"
+#include "save_health.h"
 #include "working_chapter.h"
 
 #include "platform/data_dir.h"
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QTimer;
@@ -38,9 +40,17 @@ class EditorEventWatcher;
 // first). Losing the focus stops the status timer and writes the capsule
 // backup. The backup timer `时钟1` writes timed backups while timed saving is on.
 //
+// The document belongs to at most one chapter file (ChapterOwner): the one it
+// was opened from through the catalog, followed through renames. The chapter
+// save writes only there. A document that belongs to no chapter is written
+// into the selected chapter only while that file does not exist yet, and
+// then belongs to it. While the document belongs to a chapter, the working
+// chapter (caption, header, backup names) is that chapter, whatever the
+// catalog has selected.
+//
 // A refresh never processes pending events, so no refresh runs inside another.
-// A failed save leaves the text in the editor and is reported through
-// saveProblem() once per kind of copy until a save of that kind succeeds again.
+// A failed save leaves the text in the editor; what is failing, and why, is
+// kept in view through saveStateChanged() until the saves succeed again.
 class ChapterController : public QObject {
     Q_OBJECT
 public:
@@ -73,19 +83,41 @@ public Q_SLOTS:
     // Shut-down: writes the daily tally, then the closing capsule copy; after
     // it nothing here reacts any more.
     void shutdown();
-    // The catalog is about to open another chapter: a document changed since
-    // its last save goes into its own chapter file first.
+    // The catalog is about to open another chapter: the document goes into
+    // its own chapter file first, when it changed since it was last written
+    // there (backup copies in between do not count).
     void beforeChapterSwitch();
-    // The catalog asked the editor to open a chapter file. When it could not
-    // (a protected or damaged file), the editor still holds the previous
-    // document, which must never be saved over that file, nor over it once
-    // renamed: chapter saves wait (the backups go on) until a chapter opens.
+    // The catalog asked the editor to open a chapter file. Opened, the
+    // document belongs to it; not opened (a protected or damaged file), the
+    // editor still holds the previous document, which stays with its own
+    // chapter (or with none).
     void chapterOpenFinished(const QString& path, bool opened);
+    // "打开" is about to ask for another document: a chapter's document goes
+    // into its chapter first (a document of no chapter is left as it is).
+    void beforeDocumentReplaced();
+    // The editor opened a document that is no chapter of the catalog ("打开").
+    void documentReplaced();
+    // The catalog renamed the current item of `depth` to `name`.
     void onItemRenamed(int depth, const QString& name);
+    // The catalog gave an entry (book or volume folder, chapter file) a new
+    // path, or deleted it.
+    void entryRenamed(const QString& oldPath, const QString& newPath);
+    void entryRemoved(const QString& path);
+
+public:
+    // "保存" for a document that belongs to a chapter: a refresh, which
+    // writes the chapter file and the automatic backup. nullopt when the
+    // document belongs to no chapter; else whether the chapter file was
+    // written (`error` says why not).
+    std::optional<bool> saveChapterNow(QString* error = nullptr);
+    const ChapterOwner& owner() const { return m_owner; }
+    QString saveStateText() const { return m_health.text(); }
 
 Q_SIGNALS:
-    // A save failed; show it without taking the focus (a status bar).
-    void saveProblem(const QString& text);
+    // What is failing to be saved now, or which chapter file is left alone
+    // and where the text is; empty once all is well. For a permanent status
+    // field: it never takes the focus.
+    void saveStateChanged(const QString& text);
 
 private:
     void onFocusGained();
@@ -95,15 +127,30 @@ private:
     void writeTimedBackup();
     void showNoVolumeMessage();
     void showStatusTexts();
+    struct ChapterTarget {
+        enum class Status { Write, Skip, BadName };
+        Status status = Status::Skip;
+        QString path;
+        // Written into a file that did not exist: the document belongs to it then.
+        bool adopt = false;
+        // Why a file is left alone, for the status field; empty: say nothing.
+        QString notice;
+    };
+    ChapterTarget chapterTarget() const;
+    void takeWorkingFromOwner();
     void saveChapterAndBackup();
+    // Writes the document itself into its chapter (not a copy of the backup).
+    bool saveChapterFile(QString* error);
+    void chapterWritten(const ChapterTarget& target);
+    void setNotice(const QString& text);
+    void publishState();
     // The copy's path when it was saved, empty when not.
     QString saveBackup(CopyKind kind);
-    void writeChapterCopy(const QString& path);
     void reportBadName(const QString& path);
     bool saveTo(CopyKind kind, const QString& path);
     void reportFailure(CopyKind kind, const QString& path, const QString& error);
+    void reportSuccess(CopyKind kind);
     void setChecks(bool timedOn, bool timedOff);
-    bool chapterSavesWait() const { return !m_unopenedChapter.isEmpty(); }
 
     DataDir m_dir;
     QPointer<editor::DocumentEditor> m_editor;
@@ -119,7 +166,11 @@ private:
 
     WorkingChapter m_working;
     DailyTally m_tally;
-    SaveProblemLatch m_latch;
+    ChapterOwner m_owner;
+    SaveHealth m_health;
+    QString m_publishedState;
+    // The document changed since it was last written into its chapter file.
+    bool m_chapterBehind = false;
     qint64 m_chapterCount = 0;
     QString m_caption;
     bool m_timedSaving = false;
@@ -131,7 +182,6 @@ private:
     int m_promptFocusDebt = 0;
     bool m_quietRefresh = false;
     bool m_shutDown = false;
-    QString m_unopenedChapter; // set while chapter saves wait for a chapter to open
 };
 
 } // namespace yz::chapter

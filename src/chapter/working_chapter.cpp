@@ -63,6 +63,13 @@ void WorkingChapter::rename(int depth, const QString& name) {
         m_chapter = name;
 }
 
+void WorkingChapter::hold(const QString& book, const QString& volume, const QString& chapter) {
+    m_book = book;
+    m_volume = volume;
+    m_chapter = chapter;
+    m_saveSuspended = false;
+}
+
 WorkingChapter::ChapterTarget WorkingChapter::chapterTarget(const DataDir& dir) const {
     ChapterTarget target;
     // An empty part would put the file somewhere the catalog never shows (or,

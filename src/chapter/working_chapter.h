@@ -44,6 +44,11 @@ public:
     // 3 chapter); other depths change nothing.
     void rename(int depth, const QString& name);
 
+    // The editor holds a chapter's document: the working chapter is that
+    // chapter, whatever the catalog selects.
+    void hold(const QString& book, const QString& volume, const QString& chapter);
+
+    // The chapter file the catalog's selection names.
     ChapterTarget chapterTarget(const DataDir& dir) const;
 
     // True while the chapter save waits for a volume or chapter to be

@@ -21,6 +21,7 @@
 #include "text_commands.h"
 
 #include "platform/clock.h"
+#include "platform/dialog_placement.h"
 #include "platform/prompter.h"
 
 #include <QDialog>
@@ -180,6 +181,7 @@ void DocumentEditor::setDialogRunner(DialogRunner runner) {
 int DocumentEditor::runDialog(QDialog& dialog) {
     if (d->runner)
         return d->runner(dialog);
+    DialogPlacement::prepare(&dialog);
     return dialog.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "dialog_prompter.h"
 
+#include "dialog_placement.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -32,7 +34,9 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
 } // namespace
 
 Answer DialogPrompter::message(const MessageRequest& request) {
-    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, m_parent);
+    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
+                    DialogPlacement::owner(m_parent));
+    DialogPlacement::prepare(&box);
     switch (request.buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -48,6 +52,22 @@ Answer DialogPrompter::message(const MessageRequest& request) {
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
+    if (request.defaultButton) {
+        switch (*request.defaultButton) {
+        case Answer::Yes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Answer::No:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        case Answer::Cancel:
+            box.setDefaultButton(QMessageBox::Cancel);
+            break;
+        case Answer::Ok:
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        }
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -61,7 +81,8 @@ Answer DialogPrompter::message(const MessageRequest& request) {
 }
 
 std::optional<QString> DialogPrompter::input(const InputRequest& request) {
-    QDialog dialog(m_parent);
+    QDialog dialog(DialogPlacement::owner(m_parent));
+    DialogPlacement::prepare(&dialog);
     dialog.setWindowTitle(request.title);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(request.prompt, &dialog));
@@ -82,7 +103,8 @@ std::optional<QString> DialogPrompter::input(const InputRequest& request) {
 }
 
 std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(m_parent);
+    QFileDialog dialog(DialogPlacement::owner(m_parent));
+    DialogPlacement::prepare(&dialog);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     dialog.setNameFilter(qtFileFilter(request.filter));

@@ -19,6 +19,8 @@ struct MessageRequest {
     QString caption = QStringLiteral("信息：");
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // The button Enter presses; unset: the first one.
+    std::optional<Answer> defaultButton;
 };
 
 struct InputRequest {

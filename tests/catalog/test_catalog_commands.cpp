@@ -10,6 +10,9 @@
 #include <QTest>
 
 using namespace yz::catalog;
+using yz::Answer;
+using yz::MessageButtons;
+using yz::MessageRequest;
 
 namespace {
 
@@ -226,17 +229,35 @@ private Q_SLOTS:
     void removeTakesTheEntryAndItsBranch() {
         Catalog c(m_counters,
                   {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/大纲.doc", "书/说明.txt", "书2/"});
+        const QStringList all = c.disk();
+        // A chapter with text asks first; 否 is the default and keeps it.
         c.select("第2章");
-        c.commands.remove();
+        QVERIFY(!c.commands.remove());
+        QCOMPARE(c.disk(), all);
+        QCOMPARE(c.prompter.shown().size(), 1);
+        const MessageRequest asked = c.prompter.shown().last().message;
+        QVERIFY(asked.text.startsWith(QStringLiteral("确定删除“第2章”")));
+        QVERIFY(asked.text.endsWith(QStringLiteral("？")) || asked.text.contains(QStringLiteral("？")));
+        QCOMPARE(asked.buttons, MessageButtons::YesNo);
+        QCOMPARE(asked.defaultButton, std::optional<Answer>(Answer::No));
+
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
         QCOMPARE(c.disk(),
                  QStringList({"书/", "书/卷/", "书/卷/大纲.doc", "书/卷/第1章.ewd", "书/说明.txt", "书2/"}));
         QCOMPARE(c.model.currentItem(), -1);
-        c.commands.remove(); // nothing selected: nothing happens
+        QVERIFY(!c.commands.remove()); // nothing selected: nothing happens
         c.select("书");
-        c.commands.remove();
-        QCOMPARE(c.disk(), QStringList({"书2/"}));
-        QCOMPARE(outline(c.model), QStringList({"书2"}));
-        QVERIFY(c.prompter.shown().isEmpty());
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
+        QCOMPARE(c.prompter.shown().size(), 3);
+        QVERIFY(c.prompter.shown().last().message.text.startsWith(QStringLiteral("确定删除“书”")));
+        // A book without chapters goes without a question.
+        c.select("书2");
+        QVERIFY(c.commands.remove());
+        QCOMPARE(c.prompter.shown().size(), 3);
+        QCOMPARE(c.disk(), QStringList());
+        QCOMPARE(outline(c.model), QStringList());
         const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files");
         QVERIFY(treeOf(trash).contains(QStringLiteral("书/说明.txt")));
     }

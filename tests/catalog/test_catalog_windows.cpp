@@ -9,6 +9,7 @@
 #include "platform/data_dir.h"
 #include "platform/scripted_prompter.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,9 @@ struct Program {
                          [this] { events << QStringLiteral("about"); });
         QObject::connect(catalog.get(), &CatalogController::chapterActivated, [this](const QString& path) {
             events << QStringLiteral("open ") + QDir(dataDir.books()).relativeFilePath(path);
+        });
+        QObject::connect(catalog.get(), &CatalogController::entryRemoved, [this](const QString& path) {
+            events << QStringLiteral("removed ") + QDir(dataDir.books()).relativeFilePath(path);
         });
         QObject::connect(catalog.get(), &CatalogController::itemRenamed,
                          [this](int depth, const QString& name) {
@@ -226,6 +230,42 @@ private Q_SLOTS:
         QCOMPARE(p.control<QLineEdit>("名称编辑框")->text(), QString());
         QVERIFY(!QFile::exists(p.dataDir.books() + QStringLiteral("/书/卷/第4章.ewd")));
         QVERIFY(p.prompter.shown().isEmpty());
+    }
+
+    // Only a click, the keyboard or a command selects: not the focus arriving
+    // in the tree (after a load, after showing the window again), and not a
+    // delete, which leaves nothing selected.
+    void focusAloneSelectsNothing() {
+        Program p;
+        p.catalog->showCatalog();
+        auto* tree = p.control<QTreeView>("树型框1");
+        for (int round = 0; round < 2; ++round) {
+            for (Qt::FocusReason reason :
+                 {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+                QFocusEvent in(QEvent::FocusIn, reason);
+                QCoreApplication::sendEvent(tree, &in);
+            }
+            QCOMPARE(p.window()->model().currentItem(), -1);
+            QVERIFY(!tree->currentIndex().isValid());
+            p.window()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            p.catalog->showCatalog();
+            tree = p.control<QTreeView>("树型框1");
+        }
+        QVERIFY(p.events.isEmpty());
+
+        // The keyboard still selects.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(p.window()->model().currentItem() >= 0);
+
+        // A delete selects no neighbour (which would open it).
+        p.select(QStringLiteral("第2章"));
+        p.events.clear();
+        p.click("删除按钮");
+        QCOMPARE(p.window()->model().currentItem(), -1);
+        QVERIFY(!tree->currentIndex().isValid());
+        QCOMPARE(p.events, QStringList{QStringLiteral("removed 书/卷/第2章.ewd")});
     }
 
     void hideAndShowKeepTheTree() {

@@ -62,7 +62,7 @@ struct Bench {
     FakeCatalog catalog;
     ChapterController controller{dir, &editor, &prompter, &clock};
     QStringList captions;
-    QStringList problems;
+    QStringList states; // every text of the save-state field, in order
 
     Bench() {
         QDir().mkpath(dir.books());
@@ -70,14 +70,37 @@ struct Bench {
         prompter.view = view();
         controller.setCatalog(&catalog);
         controller.setCaptionSink([this](const QString& caption) { captions << caption; });
-        QObject::connect(&controller, &ChapterController::saveProblem,
-                         [this](const QString& text) { problems << text; });
+        QObject::connect(&controller, &ChapterController::saveStateChanged,
+                         [this](const QString& text) { states << text; });
     }
 
     QWidget* view() const { return editor.textView(); }
     QString backup(const QString& name) const { return DataDir::join(dir.backups(), name); }
     QString books(const QString& relative) const { return DataDir::join(dir.books(), relative); }
     void setText(const QString& text) { editor.document().current()->setPlainText(text); }
+    // What the catalog does when a chapter item is selected: the document goes
+    // into its own chapter first, then the editor opens the chapter.
+    bool open(int item) {
+        controller.beforeChapterSwitch();
+        catalog.select(item);
+        const QString path = books(catalog.itemText(catalog.parentIndex(catalog.parentIndex(item))) +
+                                   QLatin1Char('/') + catalog.itemText(catalog.parentIndex(item)) +
+                                   QLatin1Char('/') + catalog.itemText(item) + QStringLiteral(".ewd"));
+        const bool opened = editor.openDocument(path, QString(), false, false);
+        controller.chapterOpenFinished(path, opened);
+        return opened;
+    }
+    // The kinds the save-state field names as failing now.
+    QStringList failingKinds() const {
+        const QString state = controller.saveStateText();
+        if (!state.startsWith(QStringLiteral("保存失败：")))
+            return {};
+        QStringList kinds = state.section(QStringLiteral(" — "), 0, 0)
+                                .mid(QStringLiteral("保存失败：").size())
+                                .split(QStringLiteral("、"));
+        kinds.sort();
+        return kinds;
+    }
     // A real click lands on the viewport of the editor's scrolling view.
     void click() {
         QTest::mouseClick(qobject_cast<QAbstractScrollArea*>(view())->viewport(), Qt::LeftButton);
@@ -129,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(b.controller.chapterCount(), qint64(10));
         QVERIFY(b.captions.last().endsWith(QStringLiteral("今日字数：10  当前卷：    当前章节：  字数：10")));
         QCOMPARE(b.editor.sheetFacet()->currentSheetName(), QStringLiteral("统计字数：10"));
-        QVERIFY(b.problems.isEmpty());
+        QVERIFY(b.controller.saveStateText().isEmpty());
         QVERIFY(b.prompter.shown().isEmpty());
 
         // A tick of the status timer refreshes too.
@@ -141,8 +164,8 @@ private Q_SLOTS:
     void refreshWithAChapterSelected() {
         Bench b;
         QVERIFY(AtomicFile::write(b.dir.tallyFile(), "1000"));
-        b.catalog.select(
-            b.addChapter(QStringLiteral("默认小说1"), QStringLiteral("默认卷1"), QStringLiteral("第1章")));
+        QVERIFY(b.open(
+            b.addChapter(QStringLiteral("默认小说1"), QStringLiteral("默认卷1"), QStringLiteral("第1章"))));
         b.setText(QStringLiteral("第1章 开端"));
         b.controller.refresh();
 
@@ -174,7 +197,7 @@ private Q_SLOTS:
 
     void aChapterThatDidNotOpenIsNeverWrittenOver() {
         Bench b;
-        b.catalog.select(b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章")));
+        QVERIFY(b.open(b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章"))));
         b.setText(QStringLiteral("第一章的字"));
         b.controller.refresh();
         // 第2章 is protected: opening it without a password fails, and the
@@ -183,24 +206,24 @@ private Q_SLOTS:
         const QString protectedFile = b.books(QStringLiteral("书/卷/第2章.ewd"));
         const QByteArray locked = editor::EwdCodec::write(editor::EwdContent{}, QStringLiteral("秘密"));
         QVERIFY(AtomicFile::write(protectedFile, locked));
-        b.catalog.select(second);
-        b.controller.beforeChapterSwitch();
-        const bool opened = b.editor.openDocument(protectedFile, QString(), false, false);
-        QVERIFY(!opened);
-        b.controller.chapterOpenFinished(protectedFile, opened);
+        QVERIFY(!b.open(second));
 
+        // The document stays 第1章's: the working chapter and its saves too.
+        b.setText(QStringLiteral("第一章又写"));
         b.controller.refresh();
-        b.controller.onItemRenamed(3, QStringLiteral("第2章"));
         b.controller.refresh();
         QCOMPARE(fileBytes(protectedFile), locked);
-        QCOMPARE(b.problems.size(), 1); // said once, not at every refresh
-        QVERIFY(b.problems.first().contains(protectedFile));
-
-        // Once a chapter opens again, chapter saves resume.
+        QVERIFY(b.captions.last().contains(QStringLiteral("当前章节：第1章")));
+        QVERIFY(b.controller.saveStateText().isEmpty());
         const QString first = b.books(QStringLiteral("书/卷/第1章.ewd"));
-        b.catalog.select(2); // 第1章
-        QVERIFY(b.editor.openDocument(first, QString(), false, false));
-        b.controller.chapterOpenFinished(first, true);
+        {
+            editor::DocumentEditor reader(&b.prompter);
+            QVERIFY(reader.openDocument(first, QString(), false, false));
+            QCOMPARE(reader.sheetFacet()->currentSheetText(), QStringLiteral("第一章又写"));
+        }
+
+        // 第1章 opened again: saves go on there.
+        QVERIFY(b.open(2));
         b.setText(QStringLiteral("第一章改过"));
         b.controller.refresh();
         editor::DocumentEditor reader(&b.prompter);
@@ -336,10 +359,6 @@ private Q_SLOTS:
         QVERIFY(AtomicFile::write(dotEwd, "untouched"));
         b.catalog.add(b.catalog.parentIndex(chapter), QString()); // the ".ewd" chapter
 
-        // The volume is treated like any other.
-        b.catalog.select(b.catalog.parentIndex(chapter));
-        b.controller.refresh();
-        QCOMPARE(b.controller.workingChapter().chapter(), QStringLiteral("默认章节"));
         b.catalog.select(chapter + 1);
         b.controller.refresh();
         QCOMPARE(b.controller.workingChapter().chapter(), QString());
@@ -347,14 +366,21 @@ private Q_SLOTS:
         b.controller.refresh();
         QCOMPARE(fileBytes(dotEwd), QByteArray("untouched"));
         QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("-自动备份.ewd"))));
-        QVERIFY(b.problems.isEmpty());
+        QVERIFY(b.failingKinds().isEmpty());
+
+        // The volume is treated like any other.
+        b.catalog.select(b.catalog.parentIndex(chapter));
+        b.controller.refresh();
+        QCOMPARE(b.controller.workingChapter().chapter(), QStringLiteral("默认章节"));
+        QVERIFY(QFileInfo::exists(b.books(QStringLiteral("书/卷/默认章节.ewd"))));
+        QCOMPARE(fileBytes(dotEwd), QByteArray("untouched"));
     }
 
     void modifiedDocumentIsSavedBeforeTheCatalogSwitches() {
         Bench b;
         const int chapter = b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章"));
         const QString file = b.books(QStringLiteral("书/卷/第1章.ewd"));
-        b.catalog.select(chapter);
+        QVERIFY(b.open(chapter));
         b.controller.refresh();
 
         // Unchanged since the refresh: the file is left as it is.
@@ -371,16 +397,16 @@ private Q_SLOTS:
         QVERIFY(reader.openDocument(file, QString(), false, false));
         QCOMPARE(reader.sheetFacet()->currentSheetText(), QStringLiteral("刚写的字"));
 
-        // With the chapter save waiting after a book selection, the text goes
-        // at least into the automatic backup.
-        b.catalog.select(b.catalog.parentIndex(b.catalog.parentIndex(chapter)));
-        b.controller.refresh();
-        QVERIFY(AtomicFile::write(file, "marker"));
+        // A change that a backup copy has taken (which clears the modified
+        // flag) is still a change the chapter file has not got.
         b.setText(QStringLiteral("又写的字"));
-        b.controller.beforeChapterSwitch();
-        QCOMPARE(fileBytes(file), QByteArray("marker"));
+        sendFocus(b.view(), QEvent::FocusOut); // the capsule copy
         QVERIFY(!b.editor.isModified());
-        QCOMPARE(b.editor.documentPath(), b.backup(QStringLiteral("第1章-自动备份.ewd")));
+        b.controller.beforeChapterSwitch();
+        QCOMPARE(b.editor.documentPath(), file);
+        editor::DocumentEditor again(&b.prompter);
+        QVERIFY(again.openDocument(file, QString(), false, false));
+        QCOMPARE(again.sheetFacet()->currentSheetText(), QStringLiteral("又写的字"));
     }
 
     // The message box for a book without volumes takes the focus; the focus
@@ -404,13 +430,13 @@ private Q_SLOTS:
         QCOMPARE(b.prompter.messageTexts().size(), 3);
     }
 
-    void failedSavesAreReportedOncePerKind_data() {
+    void failedSavesStayInViewWhileTheyLast_data() {
         QTest::addColumn<QString>("breakage");
         QTest::newRow("backup folder deleted") << QStringLiteral("deleted");
         QTest::newRow("backup folder is a file") << QStringLiteral("file");
         QTest::newRow("name the file system refuses") << QStringLiteral("long name");
     }
-    void failedSavesAreReportedOncePerKind() {
+    void failedSavesStayInViewWhileTheyLast() {
         QFETCH(QString, breakage);
         Bench b;
         const int chapter = b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章"));
@@ -431,24 +457,26 @@ private Q_SLOTS:
             QTest::keyClick(b.view(), Qt::Key_Return);
             QCoreApplication::processEvents();
         }
-        // Each failing kind once; nothing modal.
-        QStringList kinds;
-        for (const QString& text : std::as_const(b.problems))
-            kinds << text.section(QStringLiteral("保存失败"), 0, 0);
+        // Every failing kind in the field; nothing modal.
         QStringList expected{QStringLiteral("自动备份"), QStringLiteral("胶囊备份"),
                              QStringLiteral("回车备份1"), QStringLiteral("回车备份2")};
         if (breakage == QLatin1String("long name"))
             expected.prepend(QStringLiteral("章节文件"));
-        kinds.sort();
         expected.sort();
-        QCOMPARE(kinds, expected);
+        QCOMPARE(b.failingKinds(), expected);
+        QVERIFY(b.controller.saveStateText().contains(breakage == QLatin1String("long name")
+                                                          ? QStringLiteral("文件名太长")
+                                                          : QStringLiteral("文件夹不存在")) ||
+                breakage == QLatin1String("file"));
         QVERIFY(b.prompter.shown().isEmpty());
         QVERIFY(b.editor.sheetFacet()->currentSheetText().startsWith(QStringLiteral("不能丢的字")));
 
-        // A manual save that fails says so once, in a box, and not "成功".
+        // A manual save that fails says so in a box, every time, and not "成功".
         b.controller.manualSave();
-        QCOMPARE(b.prompter.messageTexts().size(), 1);
-        QVERIFY(b.prompter.messageTexts().first().startsWith(QStringLiteral("手动备份保存失败")));
+        b.controller.manualSave();
+        QCOMPARE(b.prompter.messageTexts().size(), 2);
+        for (const QString& text : b.prompter.messageTexts())
+            QVERIFY(text.startsWith(QStringLiteral("手动保存失败")));
 
         // Once saving works again, a new failure is reported again.
         if (breakage == QLatin1String("long name")) {
@@ -457,12 +485,12 @@ private Q_SLOTS:
             QFile::remove(b.dir.backups());
             QVERIFY(QDir().mkpath(b.dir.backups()));
         }
-        b.problems.clear();
         b.controller.refresh();
-        QVERIFY(b.problems.isEmpty());
+        QVERIFY(b.failingKinds().isEmpty());
+        // A new episode shows again.
         QVERIFY(QDir(b.dir.backups()).removeRecursively());
         b.controller.refresh();
-        QCOMPARE(b.problems.size(), 1);
+        QCOMPARE(b.failingKinds(), QStringList{QStringLiteral("自动备份")});
     }
 
     void namesThatLeaveTheirFolderAreRefused() {
@@ -474,7 +502,7 @@ private Q_SLOTS:
         b.catalog.setText(chapter, QStringLiteral("../../x/y"));
         b.controller.refresh();
         b.controller.refresh();
-        QCOMPARE(b.problems.size(), 2); // the chapter file and the automatic backup
+        QCOMPARE(b.failingKinds(), (QStringList{QStringLiteral("章节文件"), QStringLiteral("自动备份")}));
         QVERIFY(!QFileInfo::exists(b.dir.inData(QStringLiteral("x/y.ewd"))));
         QVERIFY(!QFileInfo::exists(b.dir.inData(QStringLiteral("x/y-自动备份.ewd"))));
     }

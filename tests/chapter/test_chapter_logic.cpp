@@ -1,9 +1,10 @@
 #include "fake_catalog.h"
 
 #include "chapter/backup_names.h"
+#include "chapter/chapter_owner.h"
 #include "chapter/daily_tally.h"
 #include "chapter/file_name_rule.h"
-#include "chapter/save_problem_latch.h"
+#include "chapter/save_health.h"
 #include "chapter/status_texts.h"
 #include "chapter/working_chapter.h"
 
@@ -331,16 +332,76 @@ private Q_SLOTS:
         QCOMPARE(FileNameRule::isSingleName(name), single);
     }
 
-    void failuresAreReportedOncePerKindUntilSuccess() {
-        SaveProblemLatch latch;
-        QVERIFY(latch.failed(CopyKind::Automatic));
-        QVERIFY(!latch.failed(CopyKind::Automatic));
-        QVERIFY(latch.failed(CopyKind::Capsule)); // kinds are independent
-        QVERIFY(!latch.failed(CopyKind::Automatic));
-        latch.succeeded(CopyKind::Automatic);
-        QVERIFY(!latch.isFailing(CopyKind::Automatic));
-        QVERIFY(latch.isFailing(CopyKind::Capsule));
-        QVERIFY(latch.failed(CopyKind::Automatic));
+    void saveHealthShowsWhatFailsNow() {
+        SaveHealth health;
+        QCOMPARE(health.text(), QString());
+        QVERIFY(health.failed(QStringLiteral("章节文件"), QStringLiteral("No space left on device")));
+        QVERIFY(!health.failed(QStringLiteral("章节文件"), QStringLiteral("No space left on device")));
+        QVERIFY(health.failed(QStringLiteral("自动备份"), QStringLiteral("write: No space left on device")));
+        QCOMPARE(health.text(), QStringLiteral("保存失败：章节文件、自动备份 — 磁盘已满"));
+        health.setNotice(QStringLiteral("未写入"));
+        QCOMPARE(health.text(), QStringLiteral("保存失败：章节文件、自动备份 — 磁盘已满　｜　未写入"));
+        health.succeeded(QStringLiteral("章节文件"));
+        health.succeeded(QStringLiteral("自动备份"));
+        health.setNotice(QString());
+        QCOMPARE(health.text(), QString());
+        // A new episode is a new report.
+        QVERIFY(health.failed(QStringLiteral("自动备份"), QStringLiteral("Read-only file system")));
+        QCOMPARE(health.text(), QStringLiteral("保存失败：自动备份 — 磁盘只读，不能写入"));
+        QCOMPARE(SaveHealth::plainReason(QStringLiteral("奇怪的错")), QStringLiteral("奇怪的错"));
+    }
+
+    void chapterOwnerFollowsTheCatalog_data() {
+        QTest::addColumn<QStringList>("notices"); // "rename OLD NEW" or "remove PATH"
+        QTest::addColumn<QString>("path");        // empty: deleted
+        QTest::newRow("chapter renamed")
+            << QStringList{QStringLiteral("rename /b/书/卷/第1章.ewd /b/书/卷/楔子.ewd")}
+            << QStringLiteral("/b/书/卷/楔子.ewd");
+        QTest::newRow("volume renamed") << QStringList{QStringLiteral("rename /b/书/卷 /b/书/卷三")}
+                                        << QStringLiteral("/b/书/卷三/第1章.ewd");
+        QTest::newRow("book renamed")
+            << QStringList{QStringLiteral("rename /b/书 /b/新书")} << QStringLiteral("/b/新书/卷/第1章.ewd");
+        QTest::newRow("sibling renamed")
+            << QStringList{QStringLiteral("rename /b/书/卷二 /b/书/卷三"),
+                           QStringLiteral("rename /b/书/卷/第1章x.ewd /b/书/卷/y.ewd")}
+            << QStringLiteral("/b/书/卷/第1章.ewd");
+        QTest::newRow("name prefix is no parent")
+            << QStringList{QStringLiteral("rename /b/书/卷 /b/书/卷甲"),
+                           QStringLiteral("rename /b/书/卷甲 /b/书/卷乙")}
+            << QStringLiteral("/b/书/卷乙/第1章.ewd");
+        QTest::newRow("chapter removed")
+            << QStringList{QStringLiteral("remove /b/书/卷/第1章.ewd")} << QString();
+        QTest::newRow("book removed") << QStringList{QStringLiteral("remove /b/书")} << QString();
+        QTest::newRow("removed, then a new one of that name")
+            << QStringList{QStringLiteral("remove /b/书/卷/第1章.ewd"),
+                           QStringLiteral("rename /b/书/卷/第9章.ewd /b/书/卷/第1章.ewd")}
+            << QString();
+        QTest::newRow("other book removed")
+            << QStringList{QStringLiteral("remove /b/书2")} << QStringLiteral("/b/书/卷/第1章.ewd");
+    }
+    void chapterOwnerFollowsTheCatalog() {
+        QFETCH(QStringList, notices);
+        QFETCH(QString, path);
+        ChapterOwner owner;
+        owner.adopt(QStringLiteral("/b/书/卷/第1章.ewd"));
+        for (const QString& notice : notices) {
+            const QStringList words = notice.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("rename"))
+                owner.entryRenamed(words[1], words[2]);
+            else
+                owner.entryRemoved(words[1]);
+        }
+        if (path.isEmpty()) {
+            QCOMPARE(owner.state(), ChapterOwner::State::Deleted);
+            return;
+        }
+        QCOMPARE(owner.state(), ChapterOwner::State::Owned);
+        QCOMPARE(owner.path(), path);
+        QString book, volume, chapter;
+        QVERIFY(owner.names(QStringLiteral("/b"), &book, &volume, &chapter));
+        QCOMPARE(QStringLiteral("/b/%1/%2/%3.ewd").arg(book, volume, chapter), path);
+        owner.release();
+        QVERIFY(!owner.names(QStringLiteral("/b"), &book, &volume, &chapter));
     }
 
 private:
