@@ -348,6 +348,8 @@ private Q_SLOTS:
         // A new episode is a new report.
         QVERIFY(health.failed(QStringLiteral("自动备份"), QStringLiteral("Read-only file system")));
         QCOMPARE(health.text(), QStringLiteral("保存失败：自动备份 — 磁盘只读，不能写入"));
+        QCOMPARE(SaveHealth::plainReason(QStringLiteral("无法保存文件“/x/a.ewd”：此文件或目录不存在")),
+                 QStringLiteral("文件夹不存在"));
         QCOMPARE(SaveHealth::plainReason(QStringLiteral("奇怪的错")), QStringLiteral("奇怪的错"));
     }
 
