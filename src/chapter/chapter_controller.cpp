@@ -178,27 +178,41 @@ void ChapterController::saveChapterAndBackup() {
     // Turning a long document into file bytes is the slow part of a refresh,
     // so it is done once: the automatic backup is saved (which also leaves the
     // document path on it), and the chapter file receives the same bytes.
-    const QString backup = saveBackup(CopyKind::Automatic);
+    const bool backedUp = !saveBackup(CopyKind::Automatic).isEmpty();
+    writeChapter(target, backedUp, nullptr);
+}
+
+bool ChapterController::saveChapterFile(QString* error) {
+    return writeChapter(chapterTarget(), false, error);
+}
+
+bool ChapterController::writeChapter(const ChapterTarget& target, bool copyOfBackup, QString* error) {
     setNotice(target.notice);
+    QString why;
+    bool written = false;
     switch (target.status) {
-    case ChapterTarget::Status::Write: {
-        QString error;
-        const bool written = backup.isEmpty() ? m_editor->saveToPath(target.path, &error)
-                                              : m_editor->writeCopy(target.path, &error);
+    case ChapterTarget::Status::Write:
+        written =
+            copyOfBackup ? m_editor->writeCopy(target.path, &why) : m_editor->saveToPath(target.path, &why);
         if (written)
             chapterWritten(target);
         else
-            reportFailure(CopyKind::Chapter, target.path, error);
+            reportFailure(CopyKind::Chapter, target.path, why);
         break;
-    }
     case ChapterTarget::Status::BadName:
-        reportBadName(target.path);
+        why = QStringLiteral("名称中含有不能用在文件名里的字符");
+        reportFailure(CopyKind::Chapter, target.path, why);
         break;
     case ChapterTarget::Status::Skip:
+        // Left alone on purpose: no failure; the notice says where the text is.
+        why = target.notice;
         reportSuccess(CopyKind::Chapter);
         break;
     }
+    if (error)
+        *error = why;
     publishState();
+    return written;
 }
 
 void ChapterController::chapterWritten(const ChapterTarget& target) {
@@ -208,33 +222,6 @@ void ChapterController::chapterWritten(const ChapterTarget& target) {
         m_owner.adopt(target.path);
         takeWorkingFromOwner();
     }
-}
-
-bool ChapterController::saveChapterFile(QString* error) {
-    const ChapterTarget target = chapterTarget();
-    setNotice(target.notice);
-    QString why;
-    bool written = false;
-    switch (target.status) {
-    case ChapterTarget::Status::Write:
-        written = m_editor->saveToPath(target.path, &why);
-        if (written)
-            chapterWritten(target);
-        else
-            reportFailure(CopyKind::Chapter, target.path, why);
-        break;
-    case ChapterTarget::Status::BadName:
-        why = QStringLiteral("名称中含有不能用在文件名里的字符");
-        reportBadName(target.path);
-        break;
-    case ChapterTarget::Status::Skip:
-        why = target.notice;
-        break;
-    }
-    if (error)
-        *error = why;
-    publishState();
-    return written;
 }
 
 void ChapterController::setNotice(const QString& text) {
@@ -247,10 +234,6 @@ void ChapterController::publishState() {
         return;
     m_publishedState = text;
     Q_EMIT saveStateChanged(text);
-}
-
-void ChapterController::reportBadName(const QString& path) {
-    reportFailure(CopyKind::Chapter, path, QStringLiteral("名称中含有不能用在文件名里的字符"));
 }
 
 QString ChapterController::saveBackup(CopyKind kind) {

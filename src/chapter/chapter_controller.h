@@ -141,12 +141,15 @@ private:
     void saveChapterAndBackup();
     // Writes the document itself into its chapter (not a copy of the backup).
     bool saveChapterFile(QString* error);
+    // With copyOfBackup the bytes just written for the automatic backup go
+    // into the chapter file; else the document is saved there (and its path
+    // becomes the chapter file).
+    bool writeChapter(const ChapterTarget& target, bool copyOfBackup, QString* error);
     void chapterWritten(const ChapterTarget& target);
     void setNotice(const QString& text);
     void publishState();
     // The copy's path when it was saved, empty when not.
     QString saveBackup(CopyKind kind);
-    void reportBadName(const QString& path);
     bool saveTo(CopyKind kind, const QString& path);
     void reportFailure(CopyKind kind, const QString& path, const QString& error);
     void reportSuccess(CopyKind kind);

@@ -155,6 +155,12 @@ struct Day {
         editor()->setTextCursor(end);
     }
     void type(const QString& text) const { editor()->insertText(2, QString(), text); }
+    // The author picks a chapter and writes in it.
+    void writeIn(const QString& rel, const QString& text) const {
+        select(rel);
+        clickText();
+        type(text);
+    }
     void paste(const QString& text) const {
         QApplication::clipboard()->setText(text);
         editor()->paste();
@@ -206,9 +212,7 @@ QList<Sequence> sequences() {
 
         {"Ctrl+S after a refresh",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.clickText();
              d.type(B);
              d.action(QStringLiteral("文件(&F)/保存(&S)"))->trigger();
@@ -218,9 +222,7 @@ QList<Sequence> sequences() {
 
         {"是 in the close prompt",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.clickText();
              d.type(B);
              d.prompter.queueAnswer(Answer::Yes);
@@ -230,9 +232,7 @@ QList<Sequence> sequences() {
 
         {"catalog closed and shown again",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.catalog()->close();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
              QVERIFY(!d.catalog());
@@ -255,9 +255,7 @@ QList<Sequence> sequences() {
 
         {"加章 with the volume selected, then back into the text",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.select(QStringLiteral("书甲/卷一"));
              d.press("加章按钮");
              d.clickText();
@@ -269,9 +267,7 @@ QList<Sequence> sequences() {
 
         {"capsule copy failed, then a volume renamed and its chapter selected",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.breakBackups();
              d.leaveText();
              d.select(QStringLiteral("书甲/卷二"));
@@ -286,9 +282,7 @@ QList<Sequence> sequences() {
 
         {"打开 another document, then a click into it",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.clickText();
              const QString other = d.run.filePath(QStringLiteral("别的.ewd"));
              {
@@ -309,9 +303,7 @@ QList<Sequence> sequences() {
 
         {"手动保存 failing twice",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.breakBackups();
              d.action(QStringLiteral("保存（&M）/手动保存"))->trigger();
              d.action(QStringLiteral("保存（&M）/手动保存"))->trigger();
@@ -326,9 +318,7 @@ QList<Sequence> sequences() {
 
         {"the chapter being written renamed",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.renameTo(QStringLiteral("楔子"));
              d.clickText();
              d.type(B);
@@ -339,9 +329,7 @@ QList<Sequence> sequences() {
 
         {"a sibling volume renamed",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.select(QStringLiteral("书甲/卷二"));
              d.renameTo(QStringLiteral("卷三"));
              d.clickText();
@@ -357,9 +345,7 @@ QList<Sequence> sequences() {
 
         {"the volume holding it moved down",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.select(QStringLiteral("书甲/卷一"));
              d.press("下移按钮");
              d.clickText();
@@ -370,9 +356,7 @@ QList<Sequence> sequences() {
 
         {"the chapter being written deleted",
          [=](Day& d) {
-             d.select(ch2);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch2, A);
              d.clickText();
              d.prompter.queueAnswer(Answer::Yes);
              d.press("删除按钮");
@@ -389,9 +373,7 @@ QList<Sequence> sequences() {
 
         {"a protected chapter selected, password cancelled",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.prompter.queueInput(std::nullopt);
              d.select(kProtected);
              QVERIFY(d.prompter.shown().last().input.password);
@@ -404,22 +386,16 @@ QList<Sequence> sequences() {
 
         {"a protected chapter selected, wrong password",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.prompter.queueInput(QStringLiteral("不对"));
-             d.select(kProtected);
-             d.clickText();
-             d.type(B);
+             d.writeIn(kProtected, B);
              d.clickText();
          },
          {{ch1, own(ch1) + A + B}}},
 
         {"a book selected, then a chapter of another book",
          [=](Day& d) {
-             d.select(ch1);
-             d.clickText();
-             d.type(A);
+             d.writeIn(ch1, A);
              d.select(QStringLiteral("书乙"));
              d.clickText();
              d.type(B);
