@@ -224,6 +224,10 @@ void ChapterController::chapterWritten(const ChapterTarget& target) {
     }
 }
 
+bool ChapterController::chapterBehind() const {
+    return m_chapterBehind || m_editor->isModified();
+}
+
 void ChapterController::setNotice(const QString& text) {
     m_health.setNotice(text);
 }
@@ -367,9 +371,7 @@ void ChapterController::shutdown() {
 }
 
 void ChapterController::beforeChapterSwitch() {
-    if (m_shutDown || !m_editor)
-        return;
-    if (!m_chapterBehind && !m_editor->isModified())
+    if (m_shutDown || !m_editor || !chapterBehind())
         return;
     if (saveChapterFile(nullptr))
         return;
@@ -387,9 +389,7 @@ void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
 }
 
 void ChapterController::beforeDocumentReplaced() {
-    if (m_shutDown || !m_editor || !m_owner.isOwned())
-        return;
-    if (m_chapterBehind || m_editor->isModified())
+    if (!m_shutDown && m_editor && m_owner.isOwned() && chapterBehind())
         saveChapterFile(nullptr);
 }
 
@@ -410,19 +410,18 @@ void ChapterController::entryRenamed(const QString& oldPath, const QString& newP
 
 void ChapterController::entryRemoved(const QString& path) {
     m_owner.entryRemoved(path);
+    m_working.forgetSelection();
 }
 
 std::optional<bool> ChapterController::saveChapterNow(QString* error) {
     if (m_shutDown || !m_editor || m_owner.state() == ChapterOwner::State::None)
         return std::nullopt;
-    m_chapterBehind = true;
     refresh();
-    if (m_chapterBehind) {
-        if (error)
-            *error = m_owner.isOwned() ? m_health.text() : chapterTarget().notice;
-        return false;
-    }
-    return true;
+    if (m_owner.isOwned() && !chapterBehind())
+        return true;
+    // The refresh did not write it (it failed, or a refresh was running
+    // already): one direct attempt, which also gives the reason.
+    return saveChapterFile(error);
 }
 
 void ChapterController::setChecks(bool timedOn, bool timedOff) {

@@ -110,7 +110,6 @@ public:
     // document belongs to no chapter; else whether the chapter file was
     // written (`error` says why not).
     std::optional<bool> saveChapterNow(QString* error = nullptr);
-    const ChapterOwner& owner() const { return m_owner; }
     QString saveStateText() const { return m_health.text(); }
 
 Q_SIGNALS:
@@ -146,6 +145,8 @@ private:
     // becomes the chapter file).
     bool writeChapter(const ChapterTarget& target, bool copyOfBackup, QString* error);
     void chapterWritten(const ChapterTarget& target);
+    // The document changed since it was last written into its chapter file.
+    bool chapterBehind() const;
     void setNotice(const QString& text);
     void publishState();
     // The copy's path when it was saved, empty when not.
@@ -172,7 +173,8 @@ private:
     ChapterOwner m_owner;
     SaveHealth m_health;
     QString m_publishedState;
-    // The document changed since it was last written into its chapter file.
+    // Set by every change of the document (the modified flag rising), cleared
+    // when the chapter file is written; backup copies leave it alone.
     bool m_chapterBehind = false;
     qint64 m_chapterCount = 0;
     QString m_caption;

@@ -1,7 +1,6 @@
 #include "save_health.h"
 
 #include <QStringList>
-#include <algorithm>
 #include <array>
 
 namespace yz::chapter {
@@ -20,11 +19,6 @@ bool SaveHealth::failed(const QString& label, const QString& error) {
 
 void SaveHealth::succeeded(const QString& label) {
     m_failures.removeIf([&label](const Failure& failure) { return failure.label == label; });
-}
-
-bool SaveHealth::isFailing(const QString& label) const {
-    return std::any_of(m_failures.cbegin(), m_failures.cend(),
-                       [&label](const Failure& failure) { return failure.label == label; });
 }
 
 QString SaveHealth::text() const {

@@ -15,11 +15,9 @@ public:
     // the kind was not failing before, so a new episode begins.
     bool failed(const QString& label, const QString& error);
     void succeeded(const QString& label);
-    bool isFailing(const QString& label) const;
 
     // A chapter file the save does not write, and why (empty: none).
     void setNotice(const QString& text) { m_notice = text; }
-    const QString& notice() const { return m_notice; }
 
     // "保存失败：章节文件、自动备份 — 磁盘已满", then the notice; empty when
     // all is well.

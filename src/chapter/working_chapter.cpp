@@ -42,13 +42,15 @@ WorkingChapter::FollowResult WorkingChapter::follow(const catalog::CatalogCursor
     case 1:
         m_book = cursor->itemText(item);
         // Volume and chapter still name an earlier selection, perhaps in
-        // another book: saving under them could overwrite a chapter of this
-        // book with a document that is not its own.
+        // another book: no chapter of this book is selected.
         m_saveSuspended = true;
         result.bookWithoutVolumes =
             !FileNameRule::isSingleName(m_book) || !hasSubfolder(DataDir::join(dir.books(), m_book));
         break;
     default:
+        // Nothing is selected (after a delete, say): the values still name
+        // an earlier selection, which may be gone.
+        m_saveSuspended = true;
         break;
     }
     return result;
@@ -67,7 +69,12 @@ void WorkingChapter::hold(const QString& book, const QString& volume, const QStr
     m_book = book;
     m_volume = volume;
     m_chapter = chapter;
-    m_saveSuspended = false;
+    // The values name the document's own chapter, not a selection.
+    m_saveSuspended = true;
+}
+
+void WorkingChapter::forgetSelection() {
+    m_saveSuspended = true;
 }
 
 WorkingChapter::ChapterTarget WorkingChapter::chapterTarget(const DataDir& dir) const {

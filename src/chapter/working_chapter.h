@@ -37,7 +37,7 @@ public:
     const QString& chapter() const { return m_chapter; }
 
     // Takes the values from the catalog's selected item. A null cursor (the
-    // catalog window is closed) or no selection changes nothing.
+    // catalog window is closed) or no selection leaves the values as they are.
     FollowResult follow(const catalog::CatalogCursor* cursor, const DataDir& dir);
 
     // The catalog renamed the current item of `depth` (1 book, 2 volume,
@@ -47,12 +47,16 @@ public:
     // The editor holds a chapter's document: the working chapter is that
     // chapter, whatever the catalog selects.
     void hold(const QString& book, const QString& volume, const QString& chapter);
+    // The selection the values were taken from may be gone (an entry was
+    // deleted): they name no selected chapter until the next one.
+    void forgetSelection();
 
-    // The chapter file the catalog's selection names.
+    // The chapter file the catalog's selected volume or chapter names; Skip
+    // while the values name no such selection (a book, nothing, an entry
+    // since deleted, a chapter the document belongs to).
     ChapterTarget chapterTarget(const DataDir& dir) const;
 
-    // True while the chapter save waits for a volume or chapter to be
-    // selected after a book was.
+    // True while the values name no selected volume or chapter.
     bool isChapterSaveSuspended() const { return m_saveSuspended; }
 
 private:

@@ -137,24 +137,23 @@ bool RevisionMarks::apply(QTextDocument* document, const EwdRevision& revision) 
 }
 
 bool RevisionMarks::accept(QTextDocument* document, const EwdRevision& revision) {
-    if (!matches(document, revision))
-        return false;
-    QTextCursor range = rangeOf(document, revision.position, revision.position + int(revision.text.size()));
-    if (revision.kind == EwdRevision::Kind::Insertion)
-        unmark(range);
-    else
-        range.removeSelectedText();
-    return true;
+    return settle(document, revision, true);
 }
 
 bool RevisionMarks::reject(QTextDocument* document, const EwdRevision& revision) {
+    return settle(document, revision, false);
+}
+
+bool RevisionMarks::settle(QTextDocument* document, const EwdRevision& revision, bool accepted) {
     if (!matches(document, revision))
         return false;
     QTextCursor range = rangeOf(document, revision.position, revision.position + int(revision.text.size()));
-    if (revision.kind == EwdRevision::Kind::Insertion)
-        range.removeSelectedText();
-    else
+    // The text stays for an accepted insertion and a rejected deletion.
+    const bool keepText = (revision.kind == EwdRevision::Kind::Insertion) == accepted;
+    if (keepText)
         unmark(range);
+    else
+        range.removeSelectedText();
     return true;
 }
 

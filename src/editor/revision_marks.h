@@ -33,6 +33,9 @@ public:
     // the opposite. Both take the mark away.
     static bool accept(QTextDocument* document, const EwdRevision& revision);
     static bool reject(QTextDocument* document, const EwdRevision& revision);
+
+private:
+    static bool settle(QTextDocument* document, const EwdRevision& revision, bool accepted);
 };
 
 } // namespace yz::editor

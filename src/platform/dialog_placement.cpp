@@ -33,7 +33,7 @@ protected:
 
 QWidget* DialogPlacement::owner(QWidget* fallback) {
     QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible() && !(active->windowType() == Qt::Popup))
+    if (active && active->isVisible() && active->windowType() != Qt::Popup)
         return active;
     return fallback;
 }
@@ -48,8 +48,12 @@ void DialogPlacement::prepare(QWidget* dialog) {
         }
     }
     // Qt centres a dialog on its parent when it is shown.
-    if (!dialog->findChild<FrontOnShow*>(QString(), Qt::FindDirectChildrenOnly))
+    // A dialog shown again (the editor keeps some) has its watcher already.
+    static const char* const kWatched = "yzFrontOnShow";
+    if (!dialog->property(kWatched).toBool()) {
+        dialog->setProperty(kWatched, true);
         new FrontOnShow(dialog);
+    }
 }
 
 } // namespace yz

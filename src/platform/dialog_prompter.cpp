@@ -31,6 +31,20 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton toQtButton(Answer answer) {
+    switch (answer) {
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 } // namespace
 
 Answer DialogPrompter::message(const MessageRequest& request) {
@@ -52,22 +66,8 @@ Answer DialogPrompter::message(const MessageRequest& request) {
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
-    if (request.defaultButton) {
-        switch (*request.defaultButton) {
-        case Answer::Yes:
-            box.setDefaultButton(QMessageBox::Yes);
-            break;
-        case Answer::No:
-            box.setDefaultButton(QMessageBox::No);
-            break;
-        case Answer::Cancel:
-            box.setDefaultButton(QMessageBox::Cancel);
-            break;
-        case Answer::Ok:
-            box.setDefaultButton(QMessageBox::Ok);
-            break;
-        }
-    }
+    if (request.defaultButton)
+        box.setDefaultButton(toQtButton(*request.defaultButton));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

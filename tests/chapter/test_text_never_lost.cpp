@@ -165,6 +165,16 @@ struct Day {
         QApplication::clipboard()->setText(text);
         editor()->paste();
     }
+    // "打开" of a document outside the books folder, holding "别的文档".
+    void openOther() {
+        const QString other = run.filePath(QStringLiteral("别的.ewd"));
+        ScriptedPrompter quiet;
+        editor::DocumentEditor writer(&quiet);
+        writer.document().current()->setPlainText(QStringLiteral("别的文档"));
+        QVERIFY(writer.saveToPath(other));
+        prompter.queueFile(other);
+        action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+    }
     void breakBackups() const {
         QVERIFY(QDir(run.filePath(QStringLiteral("砚舟/备份"))).removeRecursively());
     }
@@ -284,15 +294,7 @@ QList<Sequence> sequences() {
          [=](Day& d) {
              d.writeIn(ch1, A);
              d.clickText();
-             const QString other = d.run.filePath(QStringLiteral("别的.ewd"));
-             {
-                 ScriptedPrompter quiet;
-                 editor::DocumentEditor writer(&quiet);
-                 writer.document().current()->setPlainText(QStringLiteral("别的文档"));
-                 QVERIFY(writer.saveToPath(other));
-             }
-             d.prompter.queueFile(other);
-             d.action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+             d.openOther();
              QCOMPARE(d.editor()->sheetFacet()->currentSheetText(), QStringLiteral("别的文档"));
              d.clickText();
              d.type(B);
@@ -370,6 +372,34 @@ QList<Sequence> sequences() {
              QVERIFY(d.saveState().contains(QStringLiteral("已在目录中删除")));
          },
          {{ch2, QStringLiteral("-")}}},
+
+        {"the chapter being written deleted, then 打开 another document",
+         [=](Day& d) {
+             d.writeIn(ch2, A);
+             d.clickText();
+             d.prompter.queueAnswer(Answer::Yes);
+             d.press("删除按钮");
+             d.openOther();
+             d.clickText();
+             d.type(B);
+             d.clickText();
+         },
+         {{ch2, QStringLiteral("-")}}},
+
+        {"a fresh document, a protected chapter not opened and then deleted",
+         [=](Day& d) {
+             d.clickText();
+             d.type(A);
+             d.prompter.queueInput(std::nullopt);
+             d.select(kProtected);
+             d.clickText();
+             d.prompter.queueAnswer(Answer::Yes);
+             d.press("删除按钮");
+             d.clickText();
+             d.type(B);
+             d.clickText();
+         },
+         {{kProtected, QStringLiteral("-")}}},
 
         {"a protected chapter selected, password cancelled",
          [=](Day& d) {

@@ -20,6 +20,13 @@ namespace {
 
 const QDateTime kWhen(QDate(2026, 5, 1), QTime(8, 30));
 
+// Chinese comes in through the input method, as it does for the author.
+void commit(QWidget* view, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(view, &event);
+}
+
 // An editor in revision mode over the text "旧文", caret at the end.
 struct Fixture {
     ScriptedPrompter prompter;
@@ -37,14 +44,17 @@ struct Fixture {
         editor.textView()->setFocus();
     }
     QString text() { return editor.document().current()->toPlainText(); }
+    // "新" typed at the end, then the first character deleted: one
+    // insertion and one deletion on record.
+    void insertAndDelete() {
+        commit(editor.textView(), QStringLiteral("新"));
+        QTextCursor first(editor.document().current());
+        first.setPosition(0);
+        first.setPosition(1, QTextCursor::KeepAnchor);
+        editor.setTextCursor(first);
+        editor.deleteSelection();
+    }
 };
-
-// Chinese comes in through the input method, as it does for the author.
-void commit(QWidget* view, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QCoreApplication::sendEvent(view, &event);
-}
 
 } // namespace
 
@@ -83,12 +93,7 @@ private Q_SLOTS:
 
     void revisionsSurviveSaveAndOpen() {
         Fixture f;
-        commit(f.editor.textView(), QStringLiteral("新"));
-        QTextCursor first(f.editor.document().current());
-        first.setPosition(0);
-        first.setPosition(1, QTextCursor::KeepAnchor);
-        f.editor.setTextCursor(first);
-        f.editor.deleteSelection();
+        f.insertAndDelete();
         const QList<EwdRevision> before = f.editor.document().revisions();
         QCOMPARE(before.size(), 2);
 
@@ -114,12 +119,7 @@ private Q_SLOTS:
         QFETCH(bool, accept);
         QFETCH(QString, result);
         Fixture f;
-        commit(f.editor.textView(), QStringLiteral("新"));
-        QTextCursor first(f.editor.document().current());
-        first.setPosition(0);
-        first.setPosition(1, QTextCursor::KeepAnchor);
-        f.editor.setTextCursor(first);
-        f.editor.deleteSelection();
+        f.insertAndDelete();
         f.editor.setModified(false);
         int listed = 0;
         f.editor.setDialogRunner([&](QDialog& dialog) {
