@@ -12,10 +12,12 @@
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
+#include "platform/prompter.h"
 #include "royalty/royalty_window.h"
 #include "royalty/royalty_window_host.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -71,8 +73,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
                 saveState->setVisible(!text.isEmpty());
             });
     m_fileCommands->setChapterSave([chapter](QString* error) { return chapter->saveChapterNow(error); });
-    connect(m_fileCommands, &FileCommands::aboutToOpen, m_chapter,
-            &chapter::ChapterController::beforeDocumentReplaced);
+    m_fileCommands->setReplaceGuard([chapter] { return chapter->beforeDocumentReplaced(); });
     connect(m_fileCommands, &FileCommands::documentOpened, m_chapter,
             &chapter::ChapterController::documentReplaced);
 
@@ -124,6 +125,18 @@ void Application::loadFloatingWindows() {
 }
 
 void Application::openChapter(const QString& path) {
+    // The document went into its own chapter just before (or into a backup);
+    // every save clears the modified flag, so a flag still set means its
+    // text is on disk nowhere: it stays in the editor, with its own chapter.
+    if (m_mainWindow->editor()->isModified()) {
+        MessageRequest request;
+        request.text = QStringLiteral("“%1”的文字没能保存（原因见状态栏），为免丢失，暂不打开“%2”。")
+                           .arg(m_chapter->workingChapter().chapter(), QFileInfo(path).completeBaseName());
+        request.icon = MessageIcon::Warning;
+        m_services.prompter->message(request);
+        m_chapter->chapterOpenFinished(path, false);
+        return;
+    }
     // A protected chapter asks for its password; Cancel or a wrong one leaves
     // the editor with the document it had, which stays with its own chapter.
     const bool opened = m_mainWindow->editor()->openDocument(path, QString(), false, true);

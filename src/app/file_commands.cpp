@@ -14,11 +14,21 @@ FileCommands::FileCommands(editor::DocumentEditor* editor, CommonFileDialog* dia
 void FileCommands::open() {
     // Only a document really opened is unmodified; after Cancel or a failed
     // open the old document and its unsaved changes stay protected.
-    Q_EMIT aboutToOpen();
+    if (m_replaceGuard && !m_replaceGuard()) {
+        warnTextNotSaved();
+        return;
+    }
     if (m_editor->openDocument()) {
         m_editor->setModified(false);
         Q_EMIT documentOpened();
     }
+}
+
+void FileCommands::warnTextNotSaved() {
+    MessageRequest request;
+    request.text = QStringLiteral("当前章节的文字没能保存（原因见状态栏），为免丢失，暂不打开别的文档。");
+    request.icon = MessageIcon::Warning;
+    m_prompter->message(request);
 }
 
 bool FileCommands::save() {

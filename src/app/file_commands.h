@@ -30,10 +30,12 @@ public:
     // whether the chapter file took it, and why not.
     using ChapterSave = std::function<std::optional<bool>(QString* error)>;
     void setChapterSave(ChapterSave save) { m_chapterSave = std::move(save); }
+    // Asked before "打开" replaces the document (a chapter's document goes
+    // into its chapter first); false keeps the document, with a word why.
+    using ReplaceGuard = std::function<bool()>;
+    void setReplaceGuard(ReplaceGuard guard) { m_replaceGuard = std::move(guard); }
 
 Q_SIGNALS:
-    // "打开" is about to replace the document: it goes into its own chapter first.
-    void aboutToOpen();
     // "打开" put another document into the editor.
     void documentOpened();
 
@@ -50,10 +52,13 @@ public Q_SLOTS:
     void writePageImage();
 
 private:
+    void warnTextNotSaved();
+
     editor::DocumentEditor* m_editor;
     CommonFileDialog* m_dialog;
     Prompter* m_prompter;
     ChapterSave m_chapterSave;
+    ReplaceGuard m_replaceGuard;
 };
 
 } // namespace yz::app

@@ -371,13 +371,8 @@ void ChapterController::shutdown() {
 }
 
 void ChapterController::beforeChapterSwitch() {
-    if (m_shutDown || !m_editor || !chapterBehind())
-        return;
-    if (saveChapterFile(nullptr))
-        return;
-    // No chapter file could take the text: at least the backup keeps it
-    // before the editor opens the other chapter.
-    saveBackup(CopyKind::Automatic);
+    if (!m_shutDown && m_editor)
+        keepText();
 }
 
 void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
@@ -388,9 +383,20 @@ void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
     takeWorkingFromOwner();
 }
 
-void ChapterController::beforeDocumentReplaced() {
-    if (!m_shutDown && m_editor && m_owner.isOwned() && chapterBehind())
-        saveChapterFile(nullptr);
+bool ChapterController::beforeDocumentReplaced() {
+    if (m_shutDown || !m_editor || !m_owner.isOwned())
+        return true;
+    return keepText();
+}
+
+bool ChapterController::keepText() {
+    if (!chapterBehind() || saveChapterFile(nullptr))
+        return true;
+    // No chapter file could take the text: at least the backup keeps it.
+    // Every save clears the modified flag, so a flag still set means that
+    // the text since the last copy is on disk nowhere.
+    saveBackup(CopyKind::Automatic);
+    return !m_editor->isModified();
 }
 
 void ChapterController::documentReplaced() {

@@ -85,7 +85,9 @@ public Q_SLOTS:
     void shutdown();
     // The catalog is about to open another chapter: the document goes into
     // its own chapter file first, when it changed since it was last written
-    // there (backup copies in between do not count).
+    // there (backup copies in between do not count), else at least into the
+    // automatic backup. The modified flag still set afterwards means its text
+    // is on disk nowhere: then the document must not be replaced.
     void beforeChapterSwitch();
     // The catalog asked the editor to open a chapter file. Opened, the
     // document belongs to it; not opened (a protected or damaged file), the
@@ -93,8 +95,10 @@ public Q_SLOTS:
     // chapter (or with none).
     void chapterOpenFinished(const QString& path, bool opened);
     // "打开" is about to ask for another document: a chapter's document goes
-    // into its chapter first (a document of no chapter is left as it is).
-    void beforeDocumentReplaced();
+    // into its chapter first, else into the automatic backup (a document of
+    // no chapter is left as it is). False when a chapter's text is on disk
+    // nowhere: then the document must not be replaced.
+    bool beforeDocumentReplaced();
     // The editor opened a document that is no chapter of the catalog ("打开").
     void documentReplaced();
     // The catalog renamed the current item of `depth` to `name`.
@@ -147,6 +151,9 @@ private:
     void chapterWritten(const ChapterTarget& target);
     // The document changed since it was last written into its chapter file.
     bool chapterBehind() const;
+    // Before the document is replaced: into its chapter, else the automatic
+    // backup; false when neither took it.
+    bool keepText();
     void setNotice(const QString& text);
     void publishState();
     // The copy's path when it was saved, empty when not.

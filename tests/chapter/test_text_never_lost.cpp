@@ -401,6 +401,25 @@ QList<Sequence> sequences() {
          },
          {{kProtected, QStringLiteral("-")}}},
 
+        {"switching away while the text can be written nowhere",
+         [=](Day& d) {
+             d.writeIn(ch1, A);
+             // The chapter file cannot be replaced (a folder took its name)
+             // and the backup folder is gone.
+             QVERIFY(QFile::remove(d.path(ch1)));
+             QVERIFY(QDir().mkpath(d.path(ch1)));
+             d.breakBackups();
+             d.select(ch2);
+             QCOMPARE(d.editor()->sheetFacet()->currentSheetText(), own(ch1) + A);
+             QVERIFY(d.prompter.messageTexts().last().contains(QStringLiteral("暂不打开")));
+             d.openOther();
+             QCOMPARE(d.editor()->sheetFacet()->currentSheetText(), own(ch1) + A);
+             d.clickText();
+             QVERIFY(d.caption().contains(QStringLiteral("当前章节：第1章")));
+             QVERIFY(d.saveState().contains(QStringLiteral("章节文件")));
+         },
+         {{ch1, QStringLiteral("-")}}},
+
         {"a protected chapter selected, password cancelled",
          [=](Day& d) {
              d.writeIn(ch1, A);
