@@ -2,8 +2,35 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+// Accepts TLS connections with the given certificate.
+class TlsTcpServer : public QTcpServer {
+public:
+    QSslCertificate certificate;
+    QSslKey key;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        if (certificate.isNull()) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(certificate);
+        socket->setPrivateKey(key);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
 
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests. Each path has
 // a behaviour: a body, an error status, a redirect, a cut-off body, an
@@ -23,10 +50,19 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::accept);
     }
+    // Serves HTTPS with this certificate instead.
+    LocalHttpServer(const QSslCertificate& certificate, const QSslKey& key) {
+        m_server.certificate = certificate;
+        m_server.key = key;
+        m_tls = true;
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::accept);
+    }
 
     void route(const QByteArray& path, const Route& route) { m_routes.insert(path, route); }
     QString url(const QByteArray& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2")
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
             .arg(m_server.serverPort())
             .arg(QString::fromLatin1(path));
     }
@@ -102,7 +138,8 @@ private:
         socket->write(chunk);
     }
 
-    QTcpServer m_server;
+    TlsTcpServer m_server; // plain TCP unless given a certificate
+    bool m_tls = false;
     QHash<QByteArray, Route> m_routes;
     QHash<QTcpSocket*, QByteArray> m_pending;
     int m_requests = 0;

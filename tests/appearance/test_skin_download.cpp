@@ -5,6 +5,7 @@
 
 #include "appearance/appearance_commands.h"
 #include "appearance/built_in_skins.h"
+#include "appearance/http_fetcher.h"
 #include "appearance/picture_box.h"
 #include "appearance/skin_pack.h"
 #include "appearance/skin_sources.h"
@@ -13,11 +14,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <thread>
 
 using yz::appearance::AppearanceCommands;
 using yz::appearance::BuiltInSkins;
@@ -202,6 +205,42 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 10000); // the default stall bound is 10 s
         QVERIFY(!QFileInfo::exists(dir.skins()));
         QVERIFY(!fx.window()->statusBar()->currentMessage().isEmpty());
+    }
+
+    // A server whose certificate nobody vouches for gets no request at all.
+    void untrustedCertificateIsRefused() {
+        QTemporaryDir keys;
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                       keys.filePath("key.pem"), "-out", keys.filePath("cert.pem")});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            QSKIP("openssl could not make a test certificate");
+        if (!QSslSocket::supportsSsl())
+            QSKIP("Qt has no TLS backend here");
+        QFile certFile(keys.filePath("cert.pem"));
+        QFile keyFile(keys.filePath("key.pem"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        LocalHttpServer server(QSslCertificate(&certFile), QSslKey(&keyFile, QSsl::Rsa));
+        server.route("/a.jpg", Route{Kind::Body, BuiltInSkins::jpeg(0), "image/jpeg", 200});
+        QVERIFY(server.url("/a.jpg").startsWith(QStringLiteral("https://")));
+
+        yz::appearance::HttpFetcher::Limits limits;
+        limits.totalTimeoutMs = 5000;
+        std::atomic_bool cancel{false};
+        yz::appearance::HttpFetcher::Result result;
+        std::atomic_bool done{false};
+        std::thread worker([&] {
+            result = yz::appearance::HttpFetcher::fetch(QUrl(server.url("/a.jpg")), limits, &cancel);
+            done = true;
+        });
+        // The server answers on this thread, so it keeps running while waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+        worker.join();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, QStringLiteral("安全连接失败"));
+        QCOMPARE(server.requests(), 0);
     }
 
     // Offline, start-up creates no folder; online, it downloads once, while
