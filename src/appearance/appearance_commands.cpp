@@ -119,8 +119,19 @@ std::optional<SkinPackInstaller::Report> AppearanceCommands::downloadSkinPack() 
         text = QStringLiteral("底图包没能全部写入：%1").arg(report.error);
     else if (fetched == steps)
         text = QStringLiteral("底图包已下载。");
-    else
-        text = QStringLiteral("底图包下载了 %1 张，其余沿用已有或程序自带的底图。").arg(fetched);
+    else {
+        QString reason;
+        for (const QString& error : download.errors())
+            if (!error.isEmpty()) {
+                reason = error;
+                break;
+            }
+        text = fetched == 0
+                   ? QStringLiteral("底图包没能下载（%1），各底图沿用已有的或程序自带的。").arg(reason)
+                   : QStringLiteral("底图包下载了 %1 张，其余（%2）沿用已有的或程序自带的。")
+                         .arg(fetched)
+                         .arg(reason);
+    }
     Q_EMIT notice(text);
     return report;
 }

@@ -12,10 +12,12 @@ namespace yz::appearance {
 
 ZoomWindow::ZoomWindow(editor::DocumentEditor* editor, QWidget* owner) : QDialog(owner), m_editor(editor) {
     setObjectName(QStringLiteral("缩放窗口"));
-    setWindowTitle(QString());
+    // A blank caption: Qt would put the program's name into an empty one.
+    setWindowTitle(QStringLiteral(" "));
     setModal(true);
     setFixedSize(362, 87);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A small tool window: a caption and a close box, nothing to maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("比例滑块条"));

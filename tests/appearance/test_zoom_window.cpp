@@ -28,7 +28,8 @@ private Q_SLOTS:
                 QVERIFY(window->isModal());
                 QCOMPARE(window->parentWidget(), fx.window());
                 QCOMPARE(window->size(), QSize(362, 87));
-                QVERIFY(window->windowTitle().isEmpty());
+                QVERIFY(window->windowTitle().trimmed().isEmpty());
+                QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
                 QCOMPARE(window->slider()->geometry(), QRect(8, 8, 280, 20));
                 QCOMPARE(window->box()->geometry(), QRect(294, 10, 32, 16));
                 auto* percent = window->findChild<QLabel*>(QStringLiteral("百分号标签"));
