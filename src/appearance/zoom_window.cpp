@@ -27,11 +27,15 @@ ZoomWindow::ZoomWindow(editor::DocumentEditor* editor, QWidget* owner) : QDialog
     m_slider->setTickInterval(10);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(10);
+    m_slider->setAccessibleName(QStringLiteral("显示比例"));
+    m_slider->setAccessibleDescription(QStringLiteral("页面显示比例，10% 到 400%"));
 
     m_box = new QLineEdit(this);
     m_box->setObjectName(QStringLiteral("比例编辑框"));
     m_box->setGeometry(294, 10, 32, 16);
     m_box->setFrame(false);
+    m_box->setAccessibleName(QStringLiteral("显示比例（%）"));
+    m_box->setAccessibleDescription(QStringLiteral("输入 10 到 400 的百分数，回车生效"));
     m_box->installEventFilter(this);
 
     auto* percent = new QLabel(QStringLiteral("%"), this);
