@@ -241,6 +241,12 @@ template <typename F> void PageView::trackInsertion(F edit) {
 }
 
 void PageView::inputMethodEvent(QInputMethodEvent* event) {
+    // Pinyin on its way to a phrase is shown at the caret but is no text of
+    // the author's yet: it must not mark the document changed.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0) {
+        m_document->quietly([&] { QGraphicsView::inputMethodEvent(event); });
+        return;
+    }
     trackInsertion([&] { QGraphicsView::inputMethodEvent(event); });
 }
 
