@@ -12,11 +12,11 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    yz::ChineseLocale chinese;
-    chinese.prepareEnvironment();
+    yz::ChineseLocale::useChineseSystemLocale();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("砚舟"));
     QApplication::setApplicationDisplayName(QString());
+    yz::ChineseLocale chinese;
     chinese.install();
 
     yz::DialogPrompter prompter;

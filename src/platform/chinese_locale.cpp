@@ -16,33 +16,32 @@ const char* const kLocaleVariables[] = {"LC_ALL",      "LC_TIME", "LC_NUMERIC", 
 ChineseLocale::ChineseLocale() = default;
 ChineseLocale::~ChineseLocale() = default;
 
-void ChineseLocale::prepareEnvironment() {
-    m_saved.clear();
+void ChineseLocale::useChineseSystemLocale() {
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> saved;
     for (const char* name : kLocaleVariables) {
         std::optional<QByteArray> value;
         if (qEnvironmentVariableIsSet(name))
             value = qgetenv(name);
-        m_saved.append({QByteArray(name), value});
+        saved.append({QByteArray(name), value});
     }
     qputenv("LC_ALL", "zh_CN.UTF-8");
     qputenv("LANGUAGE", "zh_CN");
-}
-
-void ChineseLocale::install() {
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QLocale::setDefault(chinese);
-    // Read once now, while the environment still says Chinese.
     (void)QLocale::system().name();
-    m_translator = std::make_unique<QTranslator>();
-    if (m_translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_translator.get());
-    for (const auto& [name, value] : m_saved) {
+    for (const auto& [name, value] : saved) {
         if (value)
             qputenv(name.constData(), *value);
         else
             qunsetenv(name.constData());
     }
+}
+
+void ChineseLocale::install() {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    m_translator = std::make_unique<QTranslator>();
+    if (m_translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_translator.get());
 }
 
 void ChineseLocale::keepSettingsIn(const QString& folder) {
