@@ -9,6 +9,27 @@
 namespace yz {
 
 namespace {
+
+// Texts of Qt's own that its Chinese translation lacks (the file dialog's
+// type column says "Folder" otherwise).
+class MissingQtTexts : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char*> texts[] = {{"Folder", "文件夹"},
+                                                                    {"Drive", "驱动器"},
+                                                                    {"Shortcut", "快捷方式"},
+                                                                    {"File", "文件"},
+                                                                    {"%1 File", "%1 文件"}};
+        for (const auto& [english, chinese] : texts)
+            if (qstrcmp(source, english) == 0)
+                return QString::fromUtf8(chinese);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 const char* const kLocaleVariables[] = {"LC_ALL",      "LC_TIME", "LC_NUMERIC", "LC_MONETARY",
                                         "LC_MESSAGES", "LANG",    "LANGUAGE"};
 } // namespace
@@ -42,6 +63,9 @@ void ChineseLocale::install() {
     if (m_translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_translator.get());
+    // Installed last, so asked first; it answers only what the other lacks.
+    m_gaps = std::make_unique<MissingQtTexts>();
+    QCoreApplication::installTranslator(m_gaps.get());
 }
 
 void ChineseLocale::keepSettingsIn(const QString& folder) {

@@ -33,6 +33,7 @@ public:
 
 private:
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_gaps;
 };
 
 } // namespace yz

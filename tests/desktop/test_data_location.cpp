@@ -96,6 +96,8 @@ private Q_SLOTS:
         QCOMPARE(qgetenv("LC_ALL"), QByteArray("en_US.UTF-8"));
         QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("打开(&O)"));
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+                 QStringLiteral("文件夹"));
     }
 
     // Qt's own settings (the file dialog's history) land in the data folder.
