@@ -23,6 +23,9 @@ class ChapterController;
 namespace yz::royalty {
 class RoyaltyWindowHost;
 }
+namespace yz::recovery {
+class RecoveryService;
+}
 
 namespace yz::app {
 
@@ -63,6 +66,7 @@ public:
     chapter::ChapterController* chapter() const { return m_chapter; }
     catalog::CatalogController* catalog() const { return m_catalog; }
     royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
+    recovery::RecoveryService* recovery() const { return m_recovery; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -84,6 +88,7 @@ private:
     chapter::ChapterController* m_chapter = nullptr;
     catalog::CatalogController* m_catalog = nullptr;
     royalty::RoyaltyWindowHost* m_royalty = nullptr;
+    recovery::RecoveryService* m_recovery = nullptr;
     FacetHandles m_facets;
 };
 
