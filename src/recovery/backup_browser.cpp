@@ -211,10 +211,11 @@ void BackupBrowser::restoreSelected() {
         return;
     }
     MessageRequest ask;
-    ask.text = QStringLiteral("用这个副本（%1，%2，%3 字）替换编辑器中的文字吗？\n\n"
-                              "替换前的文字会先保存为一个“恢复前”副本，随时可以用“撤销恢复”取回。")
-                   .arg(backupKindLabel(copy.kind), copy.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                   .arg(text.characters);
+    ask.text =
+        QStringLiteral("用这个副本（%1，%2，%3 字）替换编辑器中的文字吗？\n\n"
+                       "替换前的文字会先保存为一个“恢复前”副本，随时可以用“撤销恢复”取回。")
+            .arg(backupKindLabel(copy.kind), copy.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .arg(text.characters);
     ask.caption = QStringLiteral("恢复副本");
     ask.icon = MessageIcon::Question;
     ask.buttons = MessageButtons::YesNo;
@@ -249,7 +250,7 @@ void BackupBrowser::saveSelectedAs() {
     request.title = QStringLiteral("另存为新章节");
     request.initialText =
         (copy.chapter.isEmpty() ? QStringLiteral("恢复的章节") : copy.chapter) +
-        QStringLiteral("（%1）").arg(copy.time.toString(QStringLiteral("MM月dd日HH时mm分")));
+        QStringLiteral("（%1）").arg(copy.time().toString(QStringLiteral("MM月dd日HH时mm分")));
     const std::optional<QString> name = m_prompter->input(request);
     if (!name)
         return;

@@ -28,4 +28,10 @@ bool isTimeStamped(BackupKind kind) {
     return kind == BackupKind::Timed || kind == BackupKind::PreRestore;
 }
 
+QDateTime BackupCopy::time() const {
+    if (stampDate.isValid())
+        return QDateTime(stampDate, stampTime);
+    return modified.toLocalTime();
+}
+
 } // namespace yz::recovery

@@ -31,11 +31,17 @@ struct BackupCopy {
     QString fileName;
     QString chapter; // the chapter name the copy was written under (may be empty)
     BackupKind kind = BackupKind::Automatic;
-    // For time-stamped kinds the time in the name, else the file's
-    // modification time.
-    QDateTime time;
-    QDateTime modified;
+    QDateTime modified; // in UTC
+    // The local time in the name of a time-stamped copy; null for the others.
+    QDate stampDate;
+    QTime stampTime;
+    // Milliseconds since the epoch: the stamp, else the modification time.
+    qint64 order = 0;
     qint64 size = 0;
-};
 
+    // When the copy was written, in local time: the stamp of a time-stamped
+    // copy, else the file's modification time. Made on demand: turning
+    // times into local ones costs, and a list shows few rows at once.
+    QDateTime time() const;
+};
 } // namespace yz::recovery

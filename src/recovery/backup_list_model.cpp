@@ -64,7 +64,7 @@ QVariant BackupListModel::data(const QModelIndex& index, int role) const {
         case ChapterColumn:
             return copy->chapter.isEmpty() ? QStringLiteral("（未选章节）") : copy->chapter;
         case TimeColumn:
-            return copy->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return copy->time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         case CharactersColumn:
             if (!details) {
                 // Read on demand: only rows that are shown ask for their count.

@@ -2,11 +2,12 @@
 
 #include "chapter/backup_names.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace yz::recovery {
 
@@ -33,8 +34,48 @@ const QList<Suffix>& suffixes() {
     return table;
 }
 
+constexpr qint64 unixEpochJulianDay = 2440588;
+constexpr qint64 secondsPerDay = 86400;
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Local wall-clock times as seconds on one scale, without asking the time
+// zone for each copy: the offset from UTC is looked up once per day.
+class LocalClock {
+public:
+    static qint64 naive(const QDate& date, const QTime& time) {
+        return date.toJulianDay() * secondsPerDay + time.msecsSinceStartOfDay() / 1000;
+    }
+    // The local wall-clock time of an instant, on the naive scale.
+    qint64 naiveOf(qint64 utcMs) {
+        const qint64 secs = floorDiv(utcMs, 1000);
+        const qint64 day = floorDiv(secs, secondsPerDay);
+        auto it = m_offsetByUtcDay.find(day);
+        if (it == m_offsetByUtcDay.end()) {
+            const qint64 noon = (day * secondsPerDay + secondsPerDay / 2) * 1000;
+            it = m_offsetByUtcDay.insert(
+                day, QDateTime::fromMSecsSinceEpoch(noon, Qt::UTC).toLocalTime().offsetFromUtc());
+        }
+        return secs + *it + unixEpochJulianDay * secondsPerDay;
+    }
+    // Milliseconds since the epoch of a local wall-clock time.
+    qint64 utcMsOf(const QDate& date, const QTime& time) {
+        auto it = m_offsetByLocalDay.find(date.toJulianDay());
+        if (it == m_offsetByLocalDay.end())
+            it = m_offsetByLocalDay.insert(date.toJulianDay(), QDateTime(date, QTime(12, 0)).offsetFromUtc());
+        return (naive(date, time) - *it - unixEpochJulianDay * secondsPerDay) * 1000 + time.msec();
+    }
+
+private:
+    QHash<qint64, int> m_offsetByUtcDay;
+    QHash<qint64, int> m_offsetByLocalDay;
+};
+
 struct TimeReading {
-    QDateTime time;
+    QDate date;
+    QTime time;
     int length = 0; // characters of the name the time text takes
 };
 
@@ -52,51 +93,51 @@ QList<TimeReading> timeReadings(const QString& name) {
     if (!day.isValid())
         return out;
     const int dateLength = int(d.capturedLength(0));
-    out.append({QDateTime(day, QTime(0, 0)), dateLength});
+    out.append({day, QTime(0, 0), dateLength});
     const QRegularExpressionMatch t = hms.match(QStringView(name).mid(dateLength));
     if (!t.hasMatch())
         return out;
     const int h = t.captured(1).toInt();
     if (h > 0 && h < 24)
-        out.append({QDateTime(day, QTime(h, 0)), dateLength + int(t.capturedEnd(1)) + 1});
+        out.append({day, QTime(h, 0), dateLength + int(t.capturedEnd(1)) + 1});
     if (t.capturedLength(2) > 0) {
         const int m = t.captured(2).toInt();
         if (h < 24 && m > 0 && m < 60)
-            out.append({QDateTime(day, QTime(h, m)), dateLength + int(t.capturedEnd(2)) + 1});
+            out.append({day, QTime(h, m), dateLength + int(t.capturedEnd(2)) + 1});
         if (t.capturedLength(3) > 0) {
             const int s = t.captured(3).toInt();
             if (h < 24 && m < 60 && s > 0 && s < 60)
-                out.append({QDateTime(day, QTime(h, m, s)), dateLength + int(t.capturedEnd(3)) + 1});
+                out.append({day, QTime(h, m, s), dateLength + int(t.capturedEnd(3)) + 1});
         }
     }
     return out;
 }
 
-} // namespace
-
-std::optional<BackupCopy> BackupListing::parse(const QString& fileName, const QDateTime& modified) {
+std::optional<BackupCopy> parseWith(const QString& fileName, qint64 modifiedMs, LocalClock& clock) {
     for (const Suffix& suffix : suffixes()) {
         if (!fileName.endsWith(suffix.text))
             continue;
         BackupCopy copy;
         copy.fileName = fileName;
         copy.kind = suffix.kind;
-        copy.modified = modified;
-        copy.time = modified;
+        copy.modified = QDateTime::fromMSecsSinceEpoch(modifiedMs, Qt::UTC);
+        copy.order = modifiedMs;
         QString front = fileName.left(fileName.size() - suffix.text.size());
         if (isTimeStamped(suffix.kind)) {
             const QList<TimeReading> readings = timeReadings(front);
             if (!readings.isEmpty()) {
-                // The reading closest to when the file was written; without a
-                // modification time the longest one.
+                // The reading closest to when the file was written.
+                const qint64 written = clock.naiveOf(modifiedMs);
+                auto distance = [&](const TimeReading& r) {
+                    return qAbs(LocalClock::naive(r.date, r.time) - written);
+                };
                 const TimeReading* best = &readings.last();
-                if (modified.isValid()) {
-                    auto distance = [&](const TimeReading& r) { return qAbs(r.time.secsTo(modified)); };
-                    for (const TimeReading& r : readings)
-                        if (distance(r) < distance(*best))
-                            best = &r;
-                }
-                copy.time = best->time;
+                for (const TimeReading& r : readings)
+                    if (distance(r) < distance(*best))
+                        best = &r;
+                copy.stampDate = best->date;
+                copy.stampTime = best->time;
+                copy.order = clock.utcMsOf(best->date, best->time);
                 front = front.mid(best->length);
             }
         }
@@ -106,24 +147,47 @@ std::optional<BackupCopy> BackupListing::parse(const QString& fileName, const QD
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<BackupCopy> BackupListing::parse(const QString& fileName, const QDateTime& modified) {
+    LocalClock clock;
+    return parseWith(fileName, modified.toMSecsSinceEpoch(), clock);
+}
+
 QList<BackupCopy> BackupListing::list(const QString& backupFolder) {
+    // std::filesystem hands out modification times as they are stored;
+    // QFileInfo would turn each into local time, which costs more than all
+    // the rest of the listing.
+    namespace fs = std::filesystem;
     QList<BackupCopy> copies;
-    QDirIterator it(backupFolder, {QStringLiteral("*.ewd")}, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        std::optional<BackupCopy> copy = parse(info.fileName(), info.lastModified());
+    LocalClock clock;
+    std::error_code error;
+    const fs::path folder(QFile::encodeName(backupFolder).toStdString());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        if (path.extension() != ".ewd")
+            continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError))
+            continue;
+        const auto written = it->last_write_time(statError);
+        const std::uintmax_t size = it->file_size(statError);
+        if (statError)
+            continue;
+        const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::file_clock::to_sys(written).time_since_epoch())
+                              .count();
+        std::optional<BackupCopy> copy =
+            parseWith(QFile::decodeName(QByteArray::fromStdString(path.filename().native())), ms, clock);
         if (!copy)
             continue;
-        copy->path = info.filePath();
-        copy->size = info.size();
+        copy->path = QFile::decodeName(QByteArray::fromStdString(path.native()));
+        copy->size = qint64(size);
         copies.append(std::move(*copy));
     }
-    std::stable_sort(copies.begin(), copies.end(), [](const BackupCopy& a, const BackupCopy& b) {
-        if (a.time != b.time)
-            return a.time > b.time;
-        if (a.modified != b.modified)
-            return a.modified > b.modified;
+    std::sort(copies.begin(), copies.end(), [](const BackupCopy& a, const BackupCopy& b) {
+        if (a.order != b.order)
+            return a.order > b.order;
         return a.fileName < b.fileName;
     });
     return copies;

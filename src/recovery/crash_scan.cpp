@@ -89,7 +89,8 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
 
     if (lastRun.unclean) {
         for (const BackupCopy& copy : BackupListing::list(dir.backups())) {
-            if (copy.chapter.isEmpty() && (!lastRun.started.isValid() || copy.modified < lastRun.started))
+            if (copy.chapter.isEmpty() &&
+                (!lastRun.started.isValid() || copy.modified < lastRun.started.toUTC()))
                 continue; // text of no chapter from some earlier run
             attribute(copy.chapter, {copy.path, QStringLiteral("%1备份").arg(backupKindLabel(copy.kind)),
                                      copy.modified, QString()});
@@ -109,7 +110,7 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
         result.leftovers.append(path);
         const QFileInfo file(path);
         const QString target = file.dir().filePath(leftoverTarget(file.fileName()));
-        byTarget[target].append({path, QStringLiteral("未完成的保存"), file.lastModified(), target});
+        byTarget[target].append({path, QStringLiteral("未完成的保存"), file.lastModified().toUTC(), target});
         nameOf[target] = QFileInfo(target).completeBaseName();
     }
 
@@ -127,17 +128,20 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
         QList<Candidate>& candidates = it.value();
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.time > b.time; });
+        const QDateTime chapterWritten = exists ? chapterInfo.lastModified().toUTC() : QDateTime();
+        // The newest readable copy is the document as it was last: when it
+        // holds nothing the chapter lacks, older copies are no loss either.
         for (const Candidate& candidate : std::as_const(candidates)) {
-            if (exists && candidate.time <= chapterInfo.lastModified())
+            if (exists && candidate.time <= chapterWritten)
                 break; // this and every older one are behind the chapter file
             const CopyText copy = CopyReader::read(candidate.path);
             const bool isProtected = copy.status == CopyText::Status::Protected;
             if (!copy.ok() && !isProtected)
-                continue; // damaged: nothing to give back
+                continue; // damaged: the one before it may still be sound
             if (isProtected && chapterFile.isEmpty())
-                continue; // could only be opened in the editor, which needs its password
+                break; // could only be opened in the editor, which needs its password
             if (exists ? sameDocument(copy.bytes, chapterBytes) : !isProtected && !hasText(copy))
-                continue;
+                break;
             RecoveryOffer offer;
             offer.chapterFile = chapterFile;
             offer.chapterName = nameOf.value(chapterFile);

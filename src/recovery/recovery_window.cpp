@@ -62,9 +62,9 @@ RecoveryWindow::RecoveryWindow(const DataDir& dir, const Clock* clock, Prompter*
         auto* copyItem = new QTableWidgetItem(offer.copyDescription);
         copyItem->setToolTip(offer.copyPath);
         m_table->setItem(row, CopyColumn, copyItem);
-        m_table->setItem(
-            row, TimeColumn,
-            new QTableWidgetItem(offer.copyTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        m_table->setItem(row, TimeColumn,
+                         new QTableWidgetItem(
+                             offer.copyTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         auto* choice = new QComboBox(m_table);
         choice->setObjectName(QStringLiteral("选择%1").arg(row));
         choice->addItem(offer.chapterFile.isEmpty() ? QStringLiteral("不用") : QStringLiteral("保留章节文件"),

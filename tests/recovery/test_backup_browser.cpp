@@ -252,7 +252,7 @@ private Q_SLOTS:
         b.prompter.queueAnswer(Answer::Yes);
         b.browser->keepBox()->setValue(1);
         QCOMPARE(b.browser->model()->rowCount(), 1);
-        QCOMPARE(b.browser->model()->copyAt(0)->time, at(10, 3));
+        QCOMPARE(b.browser->model()->copyAt(0)->time(), at(10, 3));
     }
 };
 

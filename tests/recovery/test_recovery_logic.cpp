@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(copy);
         QCOMPARE(copy->kind, kind);
         QCOMPARE(copy->chapter, chapter);
-        QCOMPARE(copy->time, time);
+        QCOMPARE(copy->time(), time);
     }
 
     void listingIsNewestFirstAndSkipsOtherFiles() {
