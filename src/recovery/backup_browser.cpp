@@ -34,8 +34,11 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* prompter, RestoreHost host,
                              QWidget* parent)
-    : QWidget(parent, Qt::Window), m_dir(dir), m_prompter(prompter), m_restore(dir, clock, std::move(host)),
-      m_retention(dir), m_model(new BackupListModel(this)) {
+    // A dialog window: it stays above the main window, also when the
+    // editor takes the focus back after a restore.
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_dir(dir),
+      m_prompter(prompter), m_restore(dir, clock, std::move(host)), m_retention(dir),
+      m_model(new BackupListModel(this)) {
     setObjectName(QStringLiteral("备份浏览窗口"));
     setWindowTitle(QStringLiteral("备份浏览"));
     resize(960, 600);
@@ -64,9 +67,9 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(BackupListModel::KindColumn, 80);
-    m_table->setColumnWidth(BackupListModel::ChapterColumn, 130);
+    m_table->setColumnWidth(BackupListModel::ChapterColumn, 110);
     m_table->setColumnWidth(BackupListModel::TimeColumn, 150);
-    m_table->setColumnWidth(BackupListModel::CharactersColumn, 70);
+    m_table->setColumnWidth(BackupListModel::CharactersColumn, 60);
 
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("副本预览"));
@@ -89,6 +92,7 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     splitter->addWidget(m_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({540, 420});
 
     m_restoreButton = button(QStringLiteral("恢复到当前章节"), "恢复按钮", this);
     m_takeBackButton = button(QStringLiteral("撤销恢复"), "撤销恢复按钮", this);

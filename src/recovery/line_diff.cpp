@@ -122,6 +122,9 @@ LineDiff::Summary LineDiff::summarize(const QList<Line>& lines) {
 }
 
 QString LineDiff::toHtml(const QList<Line>& lines, int context) {
+    // Two equal texts are shown whole: there is nothing to find in them.
+    const Summary summary = summarize(lines);
+    const bool fold = summary.added + summary.removed > 0;
     QString html = QStringLiteral("<div style=\"white-space: pre-wrap\">");
     auto row = [&html](const QString& style, const QString& mark, const QString& text) {
         html += QStringLiteral("<div style=\"%1\">%2%3</div>")
@@ -142,7 +145,7 @@ QString LineDiff::toHtml(const QList<Line>& lines, int context) {
         const int run = end - i;
         const int keepHead = i == 0 ? 0 : context;
         const int keepTail = end == lines.size() ? 0 : context;
-        if (run > keepHead + keepTail + 1) {
+        if (fold && run > keepHead + keepTail + 1) {
             for (int j = i; j < i + keepHead; ++j)
                 row(QString(), QStringLiteral("　 "), lines.at(j).text);
             row(QStringLiteral("color:#888888"), QString(),

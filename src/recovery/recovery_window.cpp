@@ -27,7 +27,8 @@ enum Column { ChapterColumn, CopyColumn, TimeColumn, ChoiceColumn, CompareColumn
 
 RecoveryWindow::RecoveryWindow(const DataDir& dir, const Clock* clock, Prompter* prompter,
                                CrashScan::Result scan, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_dir(dir), m_clock(clock), m_prompter(prompter), m_scan(std::move(scan)) {
+    : QWidget(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint), m_dir(dir),
+      m_clock(clock), m_prompter(prompter), m_scan(std::move(scan)) {
     setObjectName(QStringLiteral("恢复窗口"));
     setWindowTitle(QStringLiteral("找回未保存的文字"));
     // Nothing else may open a chapter before the author has chosen.
