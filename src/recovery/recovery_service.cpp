@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace yz::recovery {
@@ -77,6 +79,26 @@ void RecoveryService::openInEditor(const QByteArray& bytes) {
     m_editor->document().setModified(true);
 }
 
+void RecoveryService::replaceDocument(const editor::EwdContent& content) {
+    editor::EditorDocument& document = m_editor->document();
+    const bool textOnly = content.sheets.size() == 1 && content.sheets.first().plain &&
+                          content.objects.isEmpty() && content.revisions.isEmpty() && !content.revisionMode &&
+                          document.sheetCount() == 1 && document.objects().isEmpty() &&
+                          !document.revisionMode() && document.page() == content.page;
+    if (textOnly) {
+        // A chapter of plain text (most are) takes the copy's text as one
+        // edit, so Ctrl+Z in the editor takes the restore back as well.
+        QTextCursor cursor(document.current());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(content.sheets.first().html);
+        cursor.endEditBlock();
+    } else {
+        document.load(content);
+    }
+    document.setModified(true);
+}
+
 void RecoveryService::showBrowser() {
     if (!m_browser) {
         RestoreHost host;
@@ -98,10 +120,9 @@ void RecoveryService::showBrowser() {
         host.replaceDocument = [this](const editor::EwdContent& content) {
             if (!m_editor)
                 return;
+            replaceDocument(content);
             // The document stays with its chapter and counts as changed: the
             // refresh writes it into the chapter file and the automatic copy.
-            m_editor->document().load(content);
-            m_editor->document().setModified(true);
             m_chapter->refresh();
         };
         m_browser = new BackupBrowser(m_dir, m_clock, m_prompter, std::move(host), m_mainWindow);

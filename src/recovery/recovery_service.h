@@ -16,7 +16,8 @@ class Prompter;
 } // namespace yz
 namespace yz::editor {
 class DocumentEditor;
-}
+struct EwdContent;
+} // namespace yz::editor
 namespace yz::chapter {
 class ChapterController;
 }
@@ -58,6 +59,9 @@ public:
 
 private:
     void openInEditor(const QByteArray& bytes);
+    // The editor's document becomes `content`; as one undoable edit where
+    // the two are plain text of one sheet.
+    void replaceDocument(const editor::EwdContent& content);
 
     DataDir m_dir;
     const Clock* m_clock;

@@ -200,6 +200,11 @@ private Q_SLOTS:
         // Restored into the editor and saved into its own chapter file.
         QCOMPARE(run.editor()->document().current()->toPlainText(), QStringLiteral("手动存下的旧文字"));
         QCOMPARE(CopyReader::read(f.chapterFile).text, QStringLiteral("手动存下的旧文字"));
+        // Plain text restores as one edit: one undo takes it back.
+        QTextDocument* sheet = run.editor()->document().current();
+        QVERIFY(sheet->isUndoAvailable());
+        sheet->undo();
+        QCOMPARE(sheet->toPlainText(), QStringLiteral("章节里的文字"));
     }
 };
 
