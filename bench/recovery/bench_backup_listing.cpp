@@ -127,23 +127,29 @@ int main(int argc, char** argv) {
             browser->allChapters()->setChecked(true);
             QApplication::processEvents();
         }));
-        if (r == kRuns - 1) {
-            // The counts of the rows in view come from the reader thread.
-            QTableView* table = browser->table();
-            const int visible = table->rowAt(table->viewport()->height() - 1) + 1;
-            QElapsedTimer filled;
-            filled.start();
-            auto done = [&] {
-                for (int row = 0; row < visible; ++row)
-                    if (!browser->model()->detailsOf(browser->model()->copyAt(row)->path))
-                        return false;
-                return true;
-            };
-            while (!done() && filled.elapsed() < 30000)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::printf("character counts of the %d rows in view filled in after %.0f ms\n", visible,
-                        double(filled.elapsed()));
-        }
+    }
+    {
+        // From a fresh browser switched to every chapter until the counts of
+        // the rows in view have come in from the reader thread.
+        QElapsedTimer filled;
+        filled.start();
+        auto browser = std::make_unique<BackupBrowser>(dir, &clock, &prompter, host);
+        browser->allChapters()->setChecked(true);
+        browser->show();
+        QApplication::processEvents();
+        QTableView* table = browser->table();
+        const int visible = table->rowAt(table->viewport()->height() - 1) + 1;
+        auto done = [&] {
+            for (int row = 0; row < visible; ++row)
+                if (!browser->model()->detailsOf(browser->model()->copyAt(row)->path))
+                    return false;
+            return true;
+        };
+        while (!done() && filled.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf(
+            "fresh browser on every chapter until the counts of the %d rows in view are in: %.0f ms\n",
+            visible, double(filled.elapsed()));
     }
     std::printf("open the browser on the working chapter (%d copies) and show it: median %.1f ms\n",
                 kTimedPerChapter + 6, median(opening));
