@@ -26,6 +26,9 @@ class RoyaltyWindowHost;
 namespace yz::recovery {
 class RecoveryService;
 }
+namespace yz::appearance {
+class AppearanceCommands;
+}
 
 namespace yz::app {
 
@@ -67,6 +70,7 @@ public:
     catalog::CatalogController* catalog() const { return m_catalog; }
     royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
     recovery::RecoveryService* recovery() const { return m_recovery; }
+    appearance::AppearanceCommands* appearance() const { return m_appearance; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -76,6 +80,7 @@ private:
     void loadFloatingWindows();
     void setUpEditor();
     void openChapter(const QString& path);
+    void connectAppearance();
     void shutDown();
 
     DataDir m_dataDir;
@@ -89,6 +94,7 @@ private:
     catalog::CatalogController* m_catalog = nullptr;
     royalty::RoyaltyWindowHost* m_royalty = nullptr;
     recovery::RecoveryService* m_recovery = nullptr;
+    appearance::AppearanceCommands* m_appearance = nullptr;
     FacetHandles m_facets;
 };
 

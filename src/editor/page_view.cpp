@@ -49,6 +49,8 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAccessibleName(QStringLiteral("正文"));
+    setAccessibleDescription(QStringLiteral("分页的正文编辑区"));
     // Clicks are relayed to the view for its watchers (see viewportEvent);
     // the relayed copy must not wander on to the editor's parents.
     setAttribute(Qt::WA_NoMousePropagation);
