@@ -72,6 +72,21 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(chosen).isDir());
     }
 
+    // Installed (beside share/metainfo), the data goes to the user even when
+    // the program's folder could be written, as it can for root.
+    void installedProgramNeverWritesBesideItself() {
+        QTemporaryDir prefix;
+        QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+        QDir(prefix.path()).mkpath(QStringLiteral("share/metainfo"));
+        QFile marker(prefix.filePath(QStringLiteral("share/metainfo/cn.yanzhou.Yanzhou.metainfo.xml")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QCOMPARE(RunDirectory::choose(bin, QString()),
+                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QVERIFY(!QFileInfo::exists(bin + QStringLiteral("/砚舟")));
+    }
+
     void requestedFolderWinsAndIsMade() {
         QTemporaryDir program;
         QTemporaryDir elsewhere;
