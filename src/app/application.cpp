@@ -15,6 +15,7 @@
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
 #include "recovery/recovery_service.h"
 #include "royalty/royalty_window.h"
@@ -143,6 +144,12 @@ void Application::loadFloatingWindows() {
             &chapter::ChapterController::entryRenamed);
     connect(m_catalog, &catalog::CatalogController::entryRemoved, m_chapter,
             &chapter::ChapterController::entryRemoved);
+    connect(m_catalog, &catalog::CatalogController::entryRenamed, this,
+            [](const QString& from, const QString& to) {
+                qCInfo(lcCatalog).noquote() << "改名" << from << "→" << to;
+            });
+    connect(m_catalog, &catalog::CatalogController::entryRemoved, this,
+            [](const QString& path) { qCInfo(lcCatalog).noquote() << "删除" << path; });
     connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
             &chapter::ChapterController::onItemRenamed);
 }

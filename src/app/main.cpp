@@ -6,7 +6,9 @@
 #include "platform/connectivity.h"
 #include "platform/data_dir.h"
 #include "platform/dialog_prompter.h"
+#include "platform/event_log.h"
 #include "platform/launcher.h"
+#include "platform/log_categories.h"
 #include "platform/run_directory.h"
 #include "recovery/instance_guard.h"
 #include "recovery/recovery_service.h"
@@ -38,6 +40,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     yz::ChineseLocale::keepSettingsIn(yz::DataDir(runDir).inData(QStringLiteral("设置")));
+    yz::EventLog log(yz::DataDir(runDir).inData(QStringLiteral("日志")));
+    log.setEcho(options.verbose);
+    log.install();
+    qCInfo(lcStart).noquote() << "砚舟" << QCoreApplication::applicationVersion() << "启动，数据文件夹"
+                              << yz::DataDir(runDir).root();
 
     yz::Launcher launcher;
     yz::Clock clock;
