@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace yz::catalog {
 
@@ -41,10 +43,13 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
     connect(addButton(QStringLiteral("确认修改"), QStringLiteral("把名称框里的名字用于所选的书、卷或章"),
                       "确认修改按钮", {214, 526, 72, 20}),
             &QPushButton::clicked, this, &CatalogWindow::renameCurrent);
+    m_renameButton = findChild<QPushButton*>(QStringLiteral("确认修改按钮"));
     auto* numberLabel = new QLabel(QStringLiteral("序号"), this);
+    m_numberLabel = numberLabel;
     numberLabel->setObjectName(QStringLiteral("序号标签"));
     numberLabel->setGeometry(293, 528, 24, 16);
     auto* numberBox = new QLineEdit(this);
+    m_numberBox = numberBox;
     numberBox->setObjectName(QStringLiteral("序号编辑框"));
     numberBox->setGeometry(320, 528, 32, 16);
     numberBox->setAccessibleName(QStringLiteral("序号"));
@@ -81,7 +86,38 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
     m_hideButton->raise();
     connect(m_hideButton, &QToolButton::clicked, this, &CatalogWindow::hideRequested);
 
+    for (const char* name : {"加书按钮", "加卷按钮", "加章按钮", "上移按钮", "下移按钮", "删除按钮"})
+        m_rowButtons.append(findChild<QPushButton*>(QString::fromUtf8(name)));
+
     connect(m_model, &CatalogModel::currentItemChanged, this, &CatalogWindow::selectionChanged);
+}
+
+void CatalogWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut(width());
+}
+
+void CatalogWindow::layOut(int width) {
+    // The design is a column of 352 pixels with 14 to spare on the right; a
+    // wider window (its width follows the editor's) widens the column.
+    constexpr int designColumn = 352;
+    constexpr int buttonWidth = 48;
+    const int column = std::max(designColumn, width - 14);
+    m_tree->setGeometry(0, 0, column, 520);
+    const int nameWidth = column - 144;
+    m_nameBox->setGeometry(0, 526, nameWidth, 20);
+    m_renameButton->setGeometry(nameWidth + 6, 526, 72, 20);
+    m_numberLabel->setGeometry(nameWidth + 85, 528, 24, 16);
+    m_numberBox->setGeometry(column - 32, 528, 32, 16);
+    // The six buttons keep their designed share of the row.
+    static constexpr int designedLeft[] = {0, 60, 122, 186, 247, 304};
+    for (int i = 0; i < m_rowButtons.size(); ++i) {
+        const int left =
+            int(std::lround(designedLeft[i] * double(column - buttonWidth) / (designColumn - buttonWidth)));
+        m_rowButtons.at(i)->setGeometry(left, 552, buttonWidth, 20);
+    }
+    // Over the right part of the tree, as designed.
+    m_hideButton->setGeometry(column - 40, 240, 50, 50);
 }
 
 CatalogWindow::~CatalogWindow() = default;

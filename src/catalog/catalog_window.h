@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 
@@ -44,7 +45,13 @@ Q_SIGNALS:
     void entryRemoved(const QString& path);
     void hideRequested();
 
+protected:
+    // The controls keep their designed places at the designed width and
+    // stretch with the window when it is wider, so nothing is left empty.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void layOut(int width);
     QPushButton* addButton(const QString& text, const QString& description, const char* name, QRect geometry);
     void selectionChanged(int index);
     void renameCurrent();
@@ -56,6 +63,10 @@ private:
     CatalogTreeView* m_tree;
     QLineEdit* m_nameBox;
     QToolButton* m_hideButton;
+    QList<QPushButton*> m_rowButtons; // 加书 … 删除, left to right
+    QPushButton* m_renameButton = nullptr;
+    QWidget* m_numberLabel = nullptr;
+    QWidget* m_numberBox = nullptr;
 };
 
 } // namespace yz::catalog

@@ -314,6 +314,45 @@ private Q_SLOTS:
         QVERIFY(p.edge()->isVisible()); // the menu command leaves the edge button alone
     }
 
+    // The designed places at the designed width; wider (the width follows
+    // the editor's: 1,266 pixels beside a maximised window on 1920), the
+    // tree and the rows stretch with it and the hide button stays over the
+    // tree's right part, so no empty grey band lies over the page.
+    void controlsFillTheWindowAtEveryWidth_data() {
+        QTest::addColumn<int>("editorWidth");
+        QTest::addColumn<QList<QRect>>("expected"); // tree, name, 确认修改, number box, 加书, 删除, hide
+        QTest::newRow("designed") << 549
+                                  << QList<QRect>{{0, 0, 352, 520},   {0, 526, 208, 20}, {214, 526, 72, 20},
+                                                  {320, 528, 32, 16}, {0, 552, 48, 20},  {304, 552, 48, 20},
+                                                  {312, 240, 50, 50}};
+        QTest::newRow("beside a maximised window")
+            << 1899
+            << QList<QRect>{{0, 0, 1252, 520}, {0, 526, 1108, 20},  {1114, 526, 72, 20}, {1220, 528, 32, 16},
+                            {0, 552, 48, 20},  {1204, 552, 48, 20}, {1212, 240, 50, 50}};
+    }
+    void controlsFillTheWindowAtEveryWidth() {
+        QFETCH(int, editorWidth);
+        QFETCH(QList<QRect>, expected);
+        Program p;
+        // The width is taken when the window is made: close it, then show it.
+        QVERIFY(p.window()->close());
+        QTRY_VERIFY(!p.window());
+        p.editorWidth = editorWidth;
+        p.catalog->showCatalog();
+        QCOMPARE(p.window()->width(), expected.at(0).width() + 14);
+        const char* names[] = {"树型框1",  "名称编辑框", "确认修改按钮", "序号编辑框",
+                               "加书按钮", "删除按钮",   "隐藏按钮"};
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(p.control<QWidget>(names[i])->geometry(), expected.at(i));
+        // The row's buttons stay in order with room between them.
+        int previousRight = -1;
+        for (const char* name : {"加书按钮", "加卷按钮", "加章按钮", "上移按钮", "下移按钮", "删除按钮"}) {
+            const QRect r = p.control<QWidget>(name)->geometry();
+            QVERIFY(r.left() > previousRight);
+            previousRight = r.right();
+        }
+    }
+
     void minimiseHidesBothAndRestoreShowsTheEdgeOnly() {
         Program p;
         p.catalog->showCatalog();
