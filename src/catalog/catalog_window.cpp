@@ -89,6 +89,15 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
     for (const char* name : {"加书按钮", "加卷按钮", "加章按钮", "上移按钮", "下移按钮", "删除按钮"})
         m_rowButtons.append(findChild<QPushButton*>(QString::fromUtf8(name)));
 
+    // Tab goes as the eye reads: the tree, the name row, the buttons, and
+    // last the hide button that lies over the tree.
+    QList<QWidget*> order{m_tree, m_nameBox, m_renameButton, m_numberBox};
+    for (QPushButton* button : m_rowButtons)
+        order.append(button);
+    order.append(m_hideButton);
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
+
     connect(m_model, &CatalogModel::currentItemChanged, this, &CatalogWindow::selectionChanged);
 }
 

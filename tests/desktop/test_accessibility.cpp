@@ -97,6 +97,24 @@ private Q_SLOTS:
         QVERIFY(hasChinese(page->text(QAccessible::Name)));
         QVERIFY(!page->text(QAccessible::Description).isEmpty());
     }
+
+    // Tab moves through the catalog as the eye reads it.
+    void catalogTabOrderFollowsTheLayout() {
+        AppFixture fx;
+        fx.app->catalog()->showCatalog();
+        QWidget* window = fx.app->catalog()->catalogWindow();
+        QStringList order;
+        QWidget* at = window->findChild<QWidget*>(QStringLiteral("树型框1"));
+        for (int i = 0; i < 11 && at; ++i) {
+            order << at->objectName();
+            at = at->nextInFocusChain();
+            while (at && at != window && (at->focusPolicy() & Qt::TabFocus) == 0)
+                at = at->nextInFocusChain();
+        }
+        QCOMPARE(order,
+                 (QStringList{"树型框1", "名称编辑框", "确认修改按钮", "序号编辑框", "加书按钮", "加卷按钮",
+                              "加章按钮", "上移按钮", "下移按钮", "删除按钮", "隐藏按钮"}));
+    }
 };
 
 QTEST_MAIN(TestAccessibility)
