@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     yz::ChineseLocale::useChineseSystemLocale();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("砚舟"));
+    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     QApplication::setApplicationDisplayName(QString());
     yz::ChineseLocale chinese;
     chinese.install();
