@@ -10,6 +10,7 @@ namespace yz::ftpd {
 namespace {
 constexpr qint64 ChunkBytes = 256 * 1024;
 constexpr qint64 HighWaterBytes = 1024 * 1024;
+constexpr int CommitGraceMs = 100;
 } // namespace
 
 DataTransfer* DataTransfer::sending(QTcpSocket* socket, std::unique_ptr<QIODevice> source, int stallMs,
@@ -105,6 +106,15 @@ void DataTransfer::connectionEnded() {
         return;
     }
     drain();
+    if (m_done)
+        return;
+    // A client that dies closes all its connections within moments of each
+    // other, not necessarily the control connection first: look at it a
+    // little later, before the old file is replaced.
+    QTimer::singleShot(CommitGraceMs, this, &DataTransfer::keepUpload);
+}
+
+void DataTransfer::keepUpload() {
     if (m_done)
         return;
     if (m_stillWanted && !m_stillWanted()) {

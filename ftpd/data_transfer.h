@@ -43,6 +43,7 @@ private:
     void fill();
     void drain();
     void connectionEnded();
+    void keepUpload();
     void finish(bool ok, bool localFault, const QString& problem);
     void dropFile();
 

@@ -53,6 +53,7 @@ FtpSession::FtpSession(QTcpSocket* control, const ServerSettings& settings, cons
         if (m_transfer) {
             m_transfer->disconnect(this);
             m_transfer->abort();
+            log(QStringLiteral("%1 未完成，已作废").arg(m_transferWhat));
         }
         log(QStringLiteral("连接已断开"));
         Q_EMIT ended();
