@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "/"
                                << "" << F::Empty << "";
         QTest::newRow("colon later is a name") << "/"
-                                               << "a:b" << F::None << "/a:b";
+                                               << "ab:c" << F::None << "/ab:c";
     }
     void virtualPaths() {
         QFETCH(QString, cwd);
