@@ -42,6 +42,10 @@ FtpSession::FtpSession(QTcpSocket* control, const ServerSettings& settings, cons
       m_files(new FileOperations(folder, settings.rights)),
       m_channel(new DataChannel(m_peer, settings.dataConnectSeconds * 1000, this)), m_idle(new QTimer(this)) {
     m_control->setParent(this);
+    // Some clients send ABOR as urgent data; it must arrive in the command
+    // stream with the rest of its line.
+    const int inline_ = 1;
+    ::setsockopt(int(m_control->socketDescriptor()), SOL_SOCKET, SO_OOBINLINE, &inline_, sizeof inline_);
     m_idle->setSingleShot(true);
     m_idle->setInterval(settings.idleSeconds * 1000);
     connect(m_idle, &QTimer::timeout, this, [this] {

@@ -3,7 +3,6 @@
 #include "platform/atomic_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -121,11 +120,8 @@ bool ServerSettings::save(const QString& path, QString* error) const {
     QByteArray bytes;
     if (!AtomicFile::read(rendered, &bytes, error))
         return false;
-    if (!AtomicFile::write(path, bytes, error))
-        return false;
     // The hash is no secret in itself, but nobody else needs to read it.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return AtomicFile::write(path, bytes, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool ServerSettings::isValidAccount(const QString& account) {

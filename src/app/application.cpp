@@ -9,6 +9,7 @@
 #include "editor/document_editor.h"
 #include "editor_commands.h"
 #include "file_commands.h"
+#include "ftpd/embedded_program.h"
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
@@ -95,7 +96,10 @@ void Application::start() {
     MainMenu* menu = m_mainWindow->menu();
     menu->action(QStringLiteral("我的(&H)/个人中心"))->setEnabled(false);
 
-    DataFolder::prepare(m_dataDir, *m_services.connectivity, DataFolder::Hooks{});
+    DataFolder::Hooks hooks;
+    // Like every step of the preparation, a failed write is tried again at the next start.
+    hooks.writeServerProgram = [this] { ftpd::EmbeddedProgram::writeTo(m_dataDir.ftpServerProgram()); };
+    DataFolder::prepare(m_dataDir, *m_services.connectivity, hooks);
     loadFloatingWindows();
     setUpEditor();
 

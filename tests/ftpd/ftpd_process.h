@@ -14,9 +14,12 @@ namespace ftpd_test {
 inline const QString Account = QStringLiteral("author");
 inline const QString Password = QStringLiteral("s3cret-密码");
 
+#ifdef YZ_FTPD_PROGRAM
+// The program as the build made it.
 inline QString programPath() {
     return QStringLiteral(YZ_FTPD_PROGRAM);
 }
+#endif
 
 // Runs --set-login with `password` on standard input; returns the exit code.
 inline int setLogin(const QString& program, const QString& config, const QString& account,
