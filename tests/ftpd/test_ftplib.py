@@ -330,6 +330,16 @@ class Commands(ServerCase):
             ftp.rmd("备份")
             self.assertEqual(ftp.nlst(), ["books", "inside.txt", "link_inside"])
             self.assertEqual(ftp.sendcmd("ABOR")[:3], "226")
+            # ABOR in the middle of a download, sent as urgent data as ftplib does.
+            with open(os.path.join(self.root, "big.bin"), "wb") as f:
+                f.truncate(64 << 20)
+            data = ftp.transfercmd("RETR big.bin")
+            data.recv(1000)
+            ftp.sock.sendall(b"ABOR\r\n", socket.MSG_OOB)
+            self.assertEqual(ftp.getline()[:3], "426")
+            self.assertEqual(ftp.getline()[:3], "226")
+            data.close()
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
 
 
 if __name__ == "__main__":
