@@ -2,15 +2,20 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <sys/sendfile.h>
 
 namespace yz::ftpd {
 
 namespace {
 constexpr qint64 ChunkBytes = 256 * 1024;
 constexpr qint64 HighWaterBytes = 1024 * 1024;
-constexpr int CommitGraceMs = 100;
+constexpr qint64 SendTurnBytes = 8 * 1024 * 1024;
+constexpr int CommitGraceMs = 20;
 } // namespace
 
 DataTransfer* DataTransfer::sending(QTcpSocket* socket, std::unique_ptr<QIODevice> source, int stallMs,
@@ -22,6 +27,7 @@ DataTransfer* DataTransfer::receiving(QTcpSocket* socket, std::unique_ptr<QIODev
                                       std::function<bool()> stillWanted, int stallMs, QObject* parent) {
     auto* transfer = new DataTransfer(socket, std::move(target), false, stallMs, parent);
     transfer->m_stillWanted = std::move(stillWanted);
+    transfer->m_buffer.resize(ChunkBytes);
     return transfer;
 }
 
@@ -49,7 +55,15 @@ void DataTransfer::start() {
             finish(false, false, m_socket->errorString());
     });
     m_stall->start();
-    if (m_send) {
+    if (m_send && qobject_cast<QFile*>(m_file.get())) {
+        // Files go straight from the page cache to the socket (sendfile),
+        // past Qt's write buffer, which stays empty meanwhile.
+        m_writable = new QSocketNotifier(m_socket->socketDescriptor(), QSocketNotifier::Write, this);
+        m_writable->setEnabled(false);
+        connect(m_writable, &QSocketNotifier::activated, this, &DataTransfer::sendFile);
+        m_offset = m_file->pos();
+        sendFile();
+    } else if (m_send) {
         connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
             m_stall->start();
             fill();
@@ -83,14 +97,47 @@ void DataTransfer::fill() {
     }
 }
 
+void DataTransfer::sendFile() {
+    m_writable->setEnabled(false);
+    const int socket = int(m_socket->socketDescriptor());
+    const int file = int(static_cast<QFile*>(m_file.get())->handle());
+    // A bounded share per turn keeps the other sessions moving.
+    for (qint64 sentNow = 0; !m_done && sentNow < SendTurnBytes;) {
+        const ssize_t sent = ::sendfile(socket, file, &m_offset, size_t(ChunkBytes * 4));
+        if (sent > 0) {
+            sentNow += sent;
+            m_bytes += sent;
+            m_stall->start();
+            continue;
+        }
+        if (sent == 0) {
+            m_sourceDone = true;
+            m_socket->disconnectFromHost();
+            if (m_socket && m_socket->state() == QAbstractSocket::UnconnectedState)
+                connectionEnded();
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
+        finish(false, errno == EIO, QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    if (!m_done)
+        m_writable->setEnabled(true);
+}
+
 void DataTransfer::drain() {
     while (!m_done && m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(ChunkBytes);
-        if (m_file->write(chunk) != chunk.size()) {
+        const qint64 got = m_socket->read(m_buffer.data(), m_buffer.size());
+        if (got <= 0)
+            break;
+        if (m_file->write(m_buffer.constData(), got) != got) {
             finish(false, true, QStringLiteral("写入文件失败：%1").arg(m_file->errorString()));
             return;
         }
-        m_bytes += chunk.size();
+        m_bytes += got;
         m_stall->start();
     }
 }
@@ -149,6 +196,8 @@ void DataTransfer::finish(bool ok, bool localFault, const QString& problem) {
         return;
     m_done = true;
     m_stall->stop();
+    if (m_writable)
+        m_writable->setEnabled(false);
     if (m_socket)
         m_socket->disconnect(this);
     if (!ok) {

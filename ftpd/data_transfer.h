@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 class QIODevice;
+class QSocketNotifier;
 class QTimer;
 
 namespace yz::ftpd {
@@ -41,6 +44,7 @@ private:
     DataTransfer(QTcpSocket* socket, std::unique_ptr<QIODevice> file, bool send, int stallMs,
                  QObject* parent);
     void fill();
+    void sendFile();
     void drain();
     void connectionEnded();
     void keepUpload();
@@ -52,6 +56,9 @@ private:
     bool m_send;
     std::function<bool()> m_stillWanted;
     QTimer* m_stall;
+    QSocketNotifier* m_writable = nullptr;
+    off_t m_offset = 0;
+    QByteArray m_buffer; // for uploads, reused for every chunk
     qint64 m_bytes = 0;
     bool m_sourceDone = false;
     bool m_done = false;

@@ -60,6 +60,7 @@ FtpServer::Failure FtpServer::start(const ServerSettings& settings, QString* err
     m_settings = settings;
     m_folder = std::move(folder);
     m_guard = std::make_unique<LoginGuard>(settings.failDelayMs);
+    m_passwords = std::make_unique<PasswordCache>();
     connect(m_listener, &QTcpServer::newConnection, this, &FtpServer::acceptConnections);
     Q_EMIT logLine(QStringLiteral("FTP服务已启动，端口 %1，访问目录 %2")
                        .arg(m_listener->serverPort())
@@ -83,6 +84,7 @@ void FtpServer::stop() {
     m_listener = nullptr;
     m_folder.reset();
     m_guard.reset();
+    m_passwords.reset();
     Q_EMIT logLine(QStringLiteral("FTP服务已停止"));
     Q_EMIT runningChanged(false);
 }
@@ -102,7 +104,7 @@ void FtpServer::acceptConnections() {
             continue;
         }
         ++m_sessions;
-        auto* session = new FtpSession(socket, m_settings, *m_folder, *m_guard, m_listener);
+        auto* session = new FtpSession(socket, m_settings, *m_folder, *m_guard, *m_passwords, m_listener);
         connect(session, &FtpSession::logLine, this, &FtpServer::logLine);
         connect(session, &FtpSession::ended, this, [this] { --m_sessions; });
         session->start();

@@ -2,6 +2,7 @@
 
 #include "access_folder.h"
 #include "login_guard.h"
+#include "password_cache.h"
 #include "server_settings.h"
 
 #include <QObject>
@@ -51,6 +52,7 @@ private:
     ServerSettings m_settings;
     std::unique_ptr<AccessFolder> m_folder;
     std::unique_ptr<LoginGuard> m_guard;
+    std::unique_ptr<PasswordCache> m_passwords;
     int m_sessions = 0;
 };
 

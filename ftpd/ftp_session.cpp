@@ -6,6 +6,7 @@
 #include "file_operations.h"
 #include "ftp_command.h"
 #include "login_guard.h"
+#include "password_cache.h"
 #include "password_hash.h"
 
 #include <QBuffer>
@@ -35,9 +36,9 @@ bool isOneOf(const QByteArray& verb, std::initializer_list<const char*> verbs) {
 } // namespace
 
 FtpSession::FtpSession(QTcpSocket* control, const ServerSettings& settings, const AccessFolder& folder,
-                       LoginGuard& guard, QObject* parent)
+                       LoginGuard& guard, PasswordCache& passwords, QObject* parent)
     : QObject(parent), m_control(control), m_settings(settings), m_folder(folder), m_guard(guard),
-      m_peer(DataAddress::plain(control->peerAddress())),
+      m_passwords(passwords), m_peer(DataAddress::plain(control->peerAddress())),
       m_peerText(QStringLiteral("%1:%2").arg(m_peer.toString()).arg(control->peerPort())),
       m_files(new FileOperations(folder, settings.rights)),
       m_channel(new DataChannel(m_peer, settings.dataConnectSeconds * 1000, this)), m_idle(new QTimer(this)) {
@@ -330,13 +331,17 @@ void FtpSession::pass(const QString& password) {
     m_busy = true;
     const bool accountMatches = !m_settings.account.isEmpty() && m_account == m_settings.account;
     const QString hash = m_settings.passwordHash;
+    if (accountMatches && m_passwords.knows(hash, password)) {
+        passwordChecked(true, password);
+        return;
+    }
     // The hash is slow on purpose; it runs beside the event loop so other
     // sessions keep moving. A wrong account is checked too, so the time taken
     // does not tell which part was wrong.
     auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, password] {
         watcher->deleteLater();
-        passwordChecked(watcher->result());
+        passwordChecked(watcher->result(), password);
     });
     watcher->setFuture(QtConcurrent::run([accountMatches, hash, password] {
         const bool right = PasswordHash::verify(hash, password);
@@ -344,10 +349,11 @@ void FtpSession::pass(const QString& password) {
     }));
 }
 
-void FtpSession::passwordChecked(bool right) {
+void FtpSession::passwordChecked(bool right, const QString& password) {
     if (m_closing)
         return;
     if (right) {
+        m_passwords.remember(m_settings.passwordHash, password);
         m_loggedIn = true;
         m_misses = 0;
         m_guard.succeeded(m_peer.toString());

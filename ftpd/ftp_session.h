@@ -18,6 +18,7 @@ class DataChannel;
 class DataTransfer;
 class FileOperations;
 class LoginGuard;
+class PasswordCache;
 struct FtpCommand;
 
 // One client connection: reads command lines, answers them, runs at most one
@@ -26,7 +27,7 @@ class FtpSession : public QObject {
     Q_OBJECT
 public:
     FtpSession(QTcpSocket* control, const ServerSettings& settings, const AccessFolder& folder,
-               LoginGuard& guard, QObject* parent);
+               LoginGuard& guard, PasswordCache& passwords, QObject* parent);
     ~FtpSession() override;
 
     void start();
@@ -52,7 +53,7 @@ private:
 
     void user(const QString& name);
     void pass(const QString& password);
-    void passwordChecked(bool right);
+    void passwordChecked(bool right, const QString& password);
     void feat();
     void opts(const QString& argument);
     void port(const QString& argument, bool extended);
@@ -70,6 +71,7 @@ private:
     const ServerSettings& m_settings;
     const AccessFolder& m_folder;
     LoginGuard& m_guard;
+    PasswordCache& m_passwords;
     QHostAddress m_peer;
     QString m_peerText;
     FileOperations* m_files;

@@ -159,6 +159,9 @@ class Logins(ServerCase):
     limits = {"failDelayMs": 100}
 
     def test_anonymous_and_wrong_logins_fail(self):
+        # A right login first: the server remembers it, and must still refuse
+        # every near miss afterwards.
+        self.client().quit()
         for user, password in (("anonymous", "guest@"), ("ftp", ""), (ACCOUNT, "wrong"),
                                (ACCOUNT.upper(), PASSWORD), (ACCOUNT, PASSWORD[:-1]), (ACCOUNT, "")):
             with self.subTest(user=user, password=password):
