@@ -129,7 +129,8 @@ void ServerWindow::buildForm() {
     connect(m_stop, &QPushButton::clicked, this, &ServerWindow::stopServer);
     connect(save, &QPushButton::clicked, this, [this] {
         if (saveSettings())
-            appendLog(QStringLiteral("设置已保存"));
+            appendLog(m_server->isRunning() ? QStringLiteral("设置已保存，重新启动服务后生效")
+                                            : QStringLiteral("设置已保存"));
     });
 }
 

@@ -213,7 +213,23 @@ class Logins(ServerCase):
         self.assertNotIn("guess", self.server.log_text())
 
 
-class ActiveMode(ServerCase):
+class DataConnections(ServerCase):
+    def test_a_stranger_cannot_take_a_passive_connection(self):
+        with self.client() as ftp:
+            host, port = ftplib.parse227(ftp.sendcmd("PASV"))
+            # Another address of this machine comes first, and is turned away.
+            stranger = socket.socket()
+            stranger.bind(("127.0.0.2", 0))
+            stranger.settimeout(10)
+            stranger.connect((host, port))
+            self.assertEqual(stranger.recv(100), b"")
+            stranger.close()
+            ftp.sendcmd("RETR inside.txt")
+            data = socket.create_connection((host, port), timeout=10)
+            self.assertEqual(data.recv(100), b"inside")
+            data.close()
+            self.assertEqual(ftp.voidresp()[:3], "226")
+
     def test_port_and_eprt_to_the_client_itself(self):
         payload = os.urandom(300000)
         with self.client() as ftp:
