@@ -48,7 +48,6 @@ FtpSession::FtpSession(QTcpSocket* control, const ServerSettings& settings, cons
     const int inline_ = 1;
     ::setsockopt(int(m_control->socketDescriptor()), SOL_SOCKET, SO_OOBINLINE, &inline_, sizeof inline_);
     m_idle->setSingleShot(true);
-    m_idle->setInterval(settings.idleSeconds * 1000);
     connect(m_idle, &QTimer::timeout, this, [this] {
         log(QStringLiteral("空闲超时"));
         close({421, QStringLiteral("空闲超时，连接已关闭")});
@@ -90,8 +89,13 @@ void FtpSession::log(const QString& text) {
 }
 
 void FtpSession::touch() {
-    if (!m_closing)
-        m_idle->start();
+    if (m_closing)
+        return;
+    // Connections that never log in hold a place within the connection
+    // limit; they get a minute at most, so they cannot lock the author out.
+    constexpr int LoginLimitMs = 60 * 1000;
+    const int idleMs = m_settings.idleSeconds * 1000;
+    m_idle->start(m_loggedIn ? idleMs : qMin(idleMs, LoginLimitMs));
 }
 
 void FtpSession::send(const Reply& reply) {
