@@ -33,3 +33,16 @@ function(yz_add_area_folders)
     endif()
   endforeach()
 endfunction()
+
+# yz_run_also_as_user(NAME): the test program `NAME` runs a second time as an
+# ordinary user when the suite runs as root, for what root cannot show.
+function(yz_run_also_as_user NAME)
+  get_test_property(${NAME} LABELS labels)
+  add_test(NAME ${NAME}_as_user
+    COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/run_as_ordinary_user.sh $<TARGET_FILE:${NAME}>)
+  set_tests_properties(${NAME}_as_user PROPERTIES
+    LABELS "${labels}"
+    SKIP_RETURN_CODE 77
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

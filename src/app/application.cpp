@@ -1,5 +1,8 @@
 #include "application.h"
 
+#include "appearance/appearance_commands.h"
+#include "appearance/background_colours.h"
+#include "appearance/skin_pack.h"
 #include "catalog/catalog_controller.h"
 #include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
@@ -86,6 +89,8 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
             m_catalog->showCatalog();
     });
 
+    connectAppearance();
+
     window->setCloseGuard([files] { return files->confirmClose(); });
     connect(window, &MainWindow::closing, this, &Application::shutDown);
 }
@@ -99,6 +104,7 @@ void Application::start() {
     DataFolder::Hooks hooks;
     // Like every step of the preparation, a failed write is tried again at the next start.
     hooks.writeServerProgram = [this] { ftpd::EmbeddedProgram::writeTo(m_dataDir.ftpServerProgram()); };
+    hooks.downloadSkinPack = [this] { m_appearance->downloadSkinPack(); };
     DataFolder::prepare(m_dataDir, *m_services.connectivity, hooks);
     loadFloatingWindows();
     setUpEditor();
@@ -145,6 +151,42 @@ void Application::openChapter(const QString& path) {
     // the editor with the document it had, which stays with its own chapter.
     const bool opened = m_mainWindow->editor()->openDocument(path, QString(), false, true);
     m_chapter->chapterOpenFinished(path, opened);
+}
+
+void Application::connectAppearance() {
+    MainWindow* window = m_mainWindow.get();
+    MainMenu* menu = window->menu();
+    editor::DocumentEditor* editor = window->editor();
+    m_appearance = new appearance::AppearanceCommands(m_dataDir, editor, editor->pageFacet(), window, this);
+    appearance::AppearanceCommands* looks = m_appearance;
+    auto on = [this, menu](const QString& path, auto slot) {
+        connect(menu->action(path), &QAction::triggered, this, slot);
+    };
+
+    const QString background = QStringLiteral("管理(&W)/页面背景管理");
+    const auto& colours = appearance::BackgroundColours::all();
+    for (int i = 0; i < colours.size(); ++i)
+        on(background + QStringLiteral("/背景颜色/") + colours.at(i).item,
+           [looks, i] { looks->setColour(i); });
+    on(background + QStringLiteral("/置纸型"), [looks] { looks->setPaperType(); });
+
+    const QString skins = QStringLiteral("管理(&W)/更换底图皮肤/");
+    on(skins + QStringLiteral("加载底图包"), [looks] { looks->downloadSkinPack(); });
+    const auto& pack = appearance::SkinPack::skins();
+    for (int i = 0; i < pack.size(); ++i)
+        on(skins + pack.at(i).item, [looks, i] { looks->applySkin(i); });
+
+    CommonFileDialog* dialog = m_fileDialog;
+    on(QStringLiteral("格式(&O)/背景图片..."), [looks, dialog] {
+        dialog->setKind(FileDialogRequest::Kind::Open);
+        dialog->setFilter(appearance::AppearanceCommands::pictureFilter());
+        dialog->setTitle(QStringLiteral("打开"));
+        if (const auto chosen = dialog->show())
+            looks->setBackgroundPicture(*chosen);
+    });
+    on(QStringLiteral("视图(&W)/视图格式"), [looks] { looks->showZoomWindow(); });
+    connect(m_appearance, &appearance::AppearanceCommands::notice, window,
+            [window](const QString& text) { window->statusBar()->showMessage(text, 10000); });
 }
 
 void Application::setUpEditor() {

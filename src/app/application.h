@@ -23,6 +23,9 @@ class ChapterController;
 namespace yz::royalty {
 class RoyaltyWindowHost;
 }
+namespace yz::appearance {
+class AppearanceCommands;
+}
 
 namespace yz::app {
 
@@ -63,6 +66,7 @@ public:
     chapter::ChapterController* chapter() const { return m_chapter; }
     catalog::CatalogController* catalog() const { return m_catalog; }
     royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
+    appearance::AppearanceCommands* appearance() const { return m_appearance; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -72,6 +76,7 @@ private:
     void loadFloatingWindows();
     void setUpEditor();
     void openChapter(const QString& path);
+    void connectAppearance();
     void shutDown();
 
     DataDir m_dataDir;
@@ -84,6 +89,7 @@ private:
     chapter::ChapterController* m_chapter = nullptr;
     catalog::CatalogController* m_catalog = nullptr;
     royalty::RoyaltyWindowHost* m_royalty = nullptr;
+    appearance::AppearanceCommands* m_appearance = nullptr;
     FacetHandles m_facets;
 };
 

@@ -24,6 +24,9 @@ HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* men
     }
     connect(menu->action(QStringLiteral("我的(&H)/功能说明帮助")), &QAction::triggered, this,
             &HelpCommands::openHelpFile);
+    // Where the books and backups are, for an author who wants to copy them.
+    connect(menu->action(QStringLiteral("我的(&H)/打开数据文件夹")), &QAction::triggered, this,
+            [this] { m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())); });
     // "个人中心" has no handler; it is disabled at start-up.
 }
 

@@ -175,7 +175,7 @@ void MainMenu::build() {
 
     const QString mine = QStringLiteral("我的(&H)");
     items(addMenu(nullptr, {}, mine), mine,
-          {{"个人中心"}, {"前往官网"}, {"更新下载"}, {"BUG联系作者"}, {"加入QQ群"}, {"功能说明帮助"}});
+          {{"个人中心"}, {"前往官网"}, {"更新下载"}, {"BUG联系作者"}, {"加入QQ群"}, {"功能说明帮助"}, {"打开数据文件夹"}});
 }
 
 } // namespace yz::app

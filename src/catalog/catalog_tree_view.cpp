@@ -9,6 +9,8 @@ namespace yz::catalog {
 
 CatalogTreeView::CatalogTreeView(CatalogModel* model, QWidget* parent) : QTreeView(parent), m_catalog(model) {
     setObjectName(QStringLiteral("树型框1"));
+    setAccessibleName(QStringLiteral("书籍目录"));
+    setAccessibleDescription(QStringLiteral("书、卷、章的目录；选中一章即打开它"));
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setUniformRowHeights(true);

@@ -34,30 +34,40 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
     m_tree->setGeometry(0, 0, 352, 520);
     m_nameBox->setObjectName(QStringLiteral("名称编辑框"));
     m_nameBox->setGeometry(0, 526, 208, 20);
+    m_nameBox->setAccessibleName(QStringLiteral("名称"));
+    m_nameBox->setAccessibleDescription(QStringLiteral("所选书、卷或章的名称，改后按回车或“确认修改”"));
     connect(m_nameBox, &QLineEdit::returnPressed, this, &CatalogWindow::renameCurrent);
 
-    connect(addButton(QStringLiteral("确认修改"), "确认修改按钮", {214, 526, 72, 20}), &QPushButton::clicked,
-            this, &CatalogWindow::renameCurrent);
+    connect(addButton(QStringLiteral("确认修改"), QStringLiteral("把名称框里的名字用于所选的书、卷或章"),
+                      "确认修改按钮", {214, 526, 72, 20}),
+            &QPushButton::clicked, this, &CatalogWindow::renameCurrent);
     auto* numberLabel = new QLabel(QStringLiteral("序号"), this);
     numberLabel->setObjectName(QStringLiteral("序号标签"));
     numberLabel->setGeometry(293, 528, 24, 16);
     auto* numberBox = new QLineEdit(this);
     numberBox->setObjectName(QStringLiteral("序号编辑框"));
     numberBox->setGeometry(320, 528, 32, 16);
+    numberBox->setAccessibleName(QStringLiteral("序号"));
+    numberBox->setAccessibleDescription(QStringLiteral("项目的序号"));
 
     CatalogCommands* commands = m_commands.get();
-    connect(addButton(QStringLiteral("加书"), "加书按钮", {0, 552, 48, 20}), &QPushButton::clicked, this,
-            [commands] { commands->addBook(); });
-    connect(addButton(QStringLiteral("加卷"), "加卷按钮", {60, 552, 48, 20}), &QPushButton::clicked, this,
-            [commands] { commands->addVolume(); });
-    connect(addButton(QStringLiteral("加章"), "加章按钮", {122, 552, 48, 20}), &QPushButton::clicked, this,
-            [commands] { commands->addChapter(); });
-    connect(addButton(QStringLiteral("上移"), "上移按钮", {186, 552, 48, 20}), &QPushButton::clicked, this,
-            [commands] { commands->move(-1); });
-    connect(addButton(QStringLiteral("下移"), "下移按钮", {247, 552, 48, 20}), &QPushButton::clicked, this,
-            [commands] { commands->move(+1); });
-    connect(addButton(QStringLiteral("删除"), "删除按钮", {304, 552, 48, 20}), &QPushButton::clicked, this,
-            &CatalogWindow::removeCurrent);
+    connect(addButton(QStringLiteral("加书"), QStringLiteral("新建一本书"), "加书按钮", {0, 552, 48, 20}),
+            &QPushButton::clicked, this, [commands] { commands->addBook(); });
+    connect(addButton(QStringLiteral("加卷"), QStringLiteral("在所选的书里新建一卷"), "加卷按钮",
+                      {60, 552, 48, 20}),
+            &QPushButton::clicked, this, [commands] { commands->addVolume(); });
+    connect(addButton(QStringLiteral("加章"), QStringLiteral("在所选的卷里新建一章"), "加章按钮",
+                      {122, 552, 48, 20}),
+            &QPushButton::clicked, this, [commands] { commands->addChapter(); });
+    connect(addButton(QStringLiteral("上移"), QStringLiteral("把所选项目往上移一位"), "上移按钮",
+                      {186, 552, 48, 20}),
+            &QPushButton::clicked, this, [commands] { commands->move(-1); });
+    connect(addButton(QStringLiteral("下移"), QStringLiteral("把所选项目往下移一位"), "下移按钮",
+                      {247, 552, 48, 20}),
+            &QPushButton::clicked, this, [commands] { commands->move(+1); });
+    connect(addButton(QStringLiteral("删除"), QStringLiteral("删除所选的书、卷或章，删除前先询问"),
+                      "删除按钮", {304, 552, 48, 20}),
+            &QPushButton::clicked, this, &CatalogWindow::removeCurrent);
 
     const QPixmap face = CatalogPictures::hideFace();
     m_hideButton->setObjectName(QStringLiteral("隐藏按钮"));
@@ -66,6 +76,8 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
     m_hideButton->setIconSize(face.size());
     m_hideButton->setAutoRaise(true);
     m_hideButton->setToolTip(QStringLiteral("隐藏书籍目录"));
+    m_hideButton->setAccessibleName(QStringLiteral("收起目录"));
+    m_hideButton->setAccessibleDescription(QStringLiteral("隐藏书籍目录"));
     m_hideButton->raise();
     connect(m_hideButton, &QToolButton::clicked, this, &CatalogWindow::hideRequested);
 
@@ -78,9 +90,11 @@ void CatalogWindow::load() {
     m_model->load(m_folder.list());
 }
 
-QPushButton* CatalogWindow::addButton(const QString& text, const char* name, QRect geometry) {
+QPushButton* CatalogWindow::addButton(const QString& text, const QString& description, const char* name,
+                                      QRect geometry) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QString::fromUtf8(name));
+    button->setAccessibleDescription(description);
     button->setGeometry(geometry);
     return button;
 }

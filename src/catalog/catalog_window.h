@@ -45,7 +45,7 @@ Q_SIGNALS:
     void hideRequested();
 
 private:
-    QPushButton* addButton(const QString& text, const char* name, QRect geometry);
+    QPushButton* addButton(const QString& text, const QString& description, const char* name, QRect geometry);
     void selectionChanged(int index);
     void renameCurrent();
     void removeCurrent();

@@ -32,6 +32,8 @@ EdgeButtonWindow::EdgeButtonWindow(QWidget* owner)
         QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setToolTip(QStringLiteral("显示书籍目录"));
+    m_button->setAccessibleName(QStringLiteral("书籍目录"));
+    m_button->setAccessibleDescription(QStringLiteral("显示书籍目录"));
     connect(m_button, &QToolButton::clicked, this, &EdgeButtonWindow::clicked);
 
     ColorKeyWindow::apply(this, face, m_button->pos());

@@ -1,5 +1,6 @@
 #include "editor_document.h"
 
+#include "background_picture.h"
 #include "page_geometry.h"
 #include "plain_sheet.h"
 #include "revision_marks.h"
@@ -141,7 +142,7 @@ void EditorDocument::setPage(const EwdPage& page) {
     const bool pictureChanged = page.backgroundPicture != m_page.backgroundPicture;
     m_page = page;
     if (pictureChanged)
-        m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
+        m_backgroundImage = BackgroundPicture::decode(m_page.backgroundPicture);
     m_backgroundPixmap = QPixmap();
     applyPage();
     changed();
@@ -232,7 +233,7 @@ void EditorDocument::load(const EwdContent& content) {
     quietly([&] {
         m_sheets.clear();
         m_page = content.page;
-        m_backgroundImage = QImage::fromData(m_page.backgroundPicture);
+        m_backgroundImage = BackgroundPicture::decode(m_page.backgroundPicture);
         m_backgroundPixmap = QPixmap();
         for (int i = 0; i < content.sheets.size(); ++i) {
             const QString& name = content.sheets.at(i).name;

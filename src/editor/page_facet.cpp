@@ -1,5 +1,6 @@
 #include "page_facet.h"
 
+#include "background_picture.h"
 #include "document_editor.h"
 #include "editor_document.h"
 #include "page_geometry.h"
@@ -90,10 +91,8 @@ QColor PageFacet::backgroundColor() const {
 }
 
 bool PageFacet::setBackgroundPicture(const QString& path, int mode) {
-    QByteArray bytes;
-    if (path.isEmpty() || QFileInfo(path).isDir() || !AtomicFile::read(path, &bytes) || bytes.isEmpty())
-        return false;
-    if (QImage::fromData(bytes).isNull())
+    const QByteArray bytes = BackgroundPicture::readFile(path);
+    if (bytes.isEmpty())
         return false;
     EwdPage page = m_editor->document().page();
     page.backgroundPicture = bytes;

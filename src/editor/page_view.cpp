@@ -49,6 +49,8 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAccessibleName(QStringLiteral("正文"));
+    setAccessibleDescription(QStringLiteral("分页的正文编辑区"));
     // Clicks are relayed to the view for its watchers (see viewportEvent);
     // the relayed copy must not wander on to the editor's parents.
     setAttribute(Qt::WA_NoMousePropagation);
@@ -239,6 +241,12 @@ template <typename F> void PageView::trackInsertion(F edit) {
 }
 
 void PageView::inputMethodEvent(QInputMethodEvent* event) {
+    // Pinyin on its way to a phrase is shown at the caret but is no text of
+    // the author's yet: it must not mark the document changed.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0) {
+        m_document->quietly([&] { QGraphicsView::inputMethodEvent(event); });
+        return;
+    }
     trackInsertion([&] { QGraphicsView::inputMethodEvent(event); });
 }
 

@@ -6,6 +6,8 @@ namespace yz::editor {
 
 SheetTabBar::SheetTabBar(EditorDocument* document, QWidget* parent) : QTabBar(parent), m_document(document) {
     setObjectName(QStringLiteral("sheetTabBar"));
+    setAccessibleName(QStringLiteral("工作表"));
+    setAccessibleDescription(QStringLiteral("文档的工作表，点一下切换"));
     setShape(QTabBar::RoundedSouth);
     setExpanding(false);
     setDrawBase(false);

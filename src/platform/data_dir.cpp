@@ -24,6 +24,9 @@ QString DataDir::backups() const {
 QString DataDir::skins() const {
     return inData(QStringLiteral("底图包"));
 }
+QString DataDir::skinSources() const {
+    return inData(QStringLiteral("底图包地址.ini"));
+}
 QString DataDir::tallyFile() const {
     return inData(QStringLiteral("字配.ini"));
 }

@@ -16,6 +16,7 @@ public:
     QString books() const;             // 砚舟/书籍
     QString backups() const;           // 砚舟/备份
     QString skins() const;             // 砚舟/底图包
+    QString skinSources() const;       // 砚舟/底图包地址.ini
     QString tallyFile() const;         // 砚舟/字配.ini
     QString cloudAccountFile() const;  // 砚舟/配置0.ini
     QString localAccountFile() const;  // 砚舟/配置1.ini

@@ -8,6 +8,9 @@ namespace yz::royalty {
 
 LedgerList::LedgerList(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("超级列表框1"));
+    setAccessibleName(QStringLiteral("稿费账单"));
+    setAccessibleDescription(
+        QStringLiteral("每部作品每月一行：字数、千字价、扣款和算出的稿费；右键打开设置菜单"));
     setColumnCount(LedgerColumns::Count);
     setRootIsDecorated(false);
     setItemsExpandable(false);

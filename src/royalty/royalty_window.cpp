@@ -67,9 +67,12 @@ void RoyaltyWindow::buildBody() {
     auto* settle = new QPushButton(QStringLiteral("一键自动计算所有稿费"), body);
     settle->setObjectName(QStringLiteral("settleAllButton"));
     settle->setFixedSize(256, 48);
+    settle->setAccessibleDescription(QStringLiteral("按账单里每一行算出税前、税金、税后和结算稿费"));
     auto* link =
         new QLabel(QStringLiteral("<a href=\"%1\">下载升级</a>").arg(QLatin1String(kUpdateAddress)), body);
     link->setObjectName(QStringLiteral("updateLink"));
+    link->setAccessibleName(QStringLiteral("下载升级"));
+    link->setAccessibleDescription(QStringLiteral("在浏览器里打开稿费工具的升级下载页"));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setOpenExternalLinks(false);

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(BooksFolder(m_tmp->filePath(QStringLiteral("无此文件夹"))).list().books.isEmpty());
         QVERIFY(BooksFolder(books()).list().books.isEmpty());
         if (geteuid() == 0)
-            QSKIP("root reads every folder");
+            QSKIP("root reads every folder; test_books_folder_as_user runs this as an ordinary user");
         QVERIFY(makeTree(books(), {"书/卷/第1章.ewd"}));
         const QString volume = books() + QStringLiteral("/书/卷");
         QVERIFY(QFile::setPermissions(volume, QFile::WriteOwner | QFile::ExeOwner));

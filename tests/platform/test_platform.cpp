@@ -55,7 +55,7 @@ private Q_SLOTS:
 
     void atomicWriteRefusesReadOnlyFolder() {
         if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
+            QSKIP("root writes into read-only folders; test_platform_as_user runs this as an ordinary user");
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("a.txt"));
         QVERIFY(AtomicFile::write(path, "old"));

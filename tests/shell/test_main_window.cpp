@@ -71,7 +71,8 @@ private Q_SLOTS:
         row("管理(&W)/更换底图皮肤", {"加载底图包", "灰蓝色", "古言色", "浅黄色", "羊皮卷", "黑灰色"});
         row("云存(&T)", {"上传云备份", "下载云备份", "启动FTP配置", "本地FTP上传", "本地FTP下载"});
         row("保存（&M）", {"已自动保存", "定时保存", "结束定时", "手动保存"});
-        row("我的(&H)", {"个人中心", "前往官网", "更新下载", "BUG联系作者", "加入QQ群", "功能说明帮助"});
+        row("我的(&H)", {"个人中心", "前往官网", "更新下载", "BUG联系作者", "加入QQ群", "功能说明帮助",
+                         "打开数据文件夹"});
     }
     void menuTree() {
         QFETCH(QString, menu);
@@ -189,6 +190,9 @@ private Q_SLOTS:
         f.action(QStringLiteral("我的(&H)/功能说明帮助"))->trigger();
         QCOMPARE(f.launcher.files().size(), 1); // missing: nothing opens, nothing said
         QVERIFY(f.prompter.shown().isEmpty());
+
+        f.action(QStringLiteral("我的(&H)/打开数据文件夹"))->trigger();
+        QCOMPARE(f.launcher.urls().constLast(), QUrl::fromLocalFile(f.app->dataDir().root()));
     }
 };
 

@@ -1,0 +1,229 @@
+// The page's colour, paper and pictures as the author sets them from the
+// menus, checked on the rendered page and after a round trip through a file.
+#include "app_fixture.h"
+
+#include "appearance/appearance_commands.h"
+#include "appearance/background_colours.h"
+#include "appearance/skin_pack.h"
+#include "appearance/skin_pack_installer.h"
+#include "editor/editor_document.h"
+#include "editor/page_facet.h"
+#include "editor/page_renderer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+
+using yz::appearance::BackgroundColours;
+using yz::appearance::SkinPack;
+
+namespace {
+
+QImage renderFirstPage(yz::editor::DocumentEditor* editor) {
+    return yz::editor::PageRenderer(editor->document()).image(1, 100, false);
+}
+
+// A small noisy picture whose period is easy to find on the page.
+QImage patternPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    return image;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A BMP header announcing 20,000 x 20,000 pixels, followed by a few bytes.
+QByteArray hugeBmpHeader() {
+    QByteArray bytes(54 + 64, '\0');
+    auto put32 = [&bytes](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, quint32(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 20000);
+    put32(22, 20000);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    return bytes;
+}
+
+} // namespace
+
+class TestPageLooks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyColourGivesItsExactPixel_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QColor>("expected");
+        const QList<std::pair<const char*, QColor>> table{
+            {"白色", QColor(255, 255, 255)}, {"黑色", QColor(0, 0, 0)},     {"红色", QColor(255, 0, 0)},
+            {"绿色", QColor(0, 255, 0)},     {"蓝色", QColor(0, 0, 255)},   {"青色", QColor(0, 224, 128)},
+            {"灰色", QColor(128, 128, 128)}, {"紫色", QColor(144, 0, 255)},
+        };
+        for (const auto& [item, colour] : table)
+            QTest::newRow(item) << QString::fromUtf8(item) << colour;
+    }
+    void everyColourGivesItsExactPixel() {
+        QFETCH(QString, item);
+        QFETCH(QColor, expected);
+        AppFixture fx;
+        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/") + item)->trigger();
+        const QImage page = renderFirstPage(fx.editor());
+        QCOMPARE(QColor(page.pixel(3, 3)), expected);
+        QCOMPARE(QColor(page.pixel(page.width() - 4, page.height() - 4)), expected);
+    }
+
+    void paperTypeIsA184By266PortraitPage() {
+        AppFixture fx;
+        QAction* item = fx.action(QStringLiteral("管理(&W)/页面背景管理/置纸型"));
+        item->trigger();
+        item->trigger();
+        yz::editor::PageFacet* page = fx.editor()->pageFacet();
+        QCOMPARE(page->pageSizeHundredthsMm(), QSize(18400, 26600));
+        QVERIFY(!fx.editor()->document().page().landscape);
+    }
+
+    // Colour after skin removes the picture; skin after colour covers the
+    // page with the picture, tiled from the page's corner.
+    void skinsAndColoursReplaceEachOther() {
+        AppFixture fx;
+        const yz::DataDir& dir = fx.app->dataDir();
+        QDir().mkpath(dir.skins());
+        const QImage pattern = patternPicture(37, 23);
+        QVERIFY(writeFile(SkinPack::filePath(dir, 3), png(pattern)));
+
+        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/蓝色"))->trigger();
+        fx.action(QStringLiteral("管理(&W)/更换底图皮肤/羊皮卷"))->trigger();
+        yz::editor::PageFacet* page = fx.editor()->pageFacet();
+        QVERIFY(page->hasBackgroundPicture());
+        QCOMPARE(fx.editor()->document().page().backgroundPictureMode, 1);
+        const QImage tiled = renderFirstPage(fx.editor());
+        // Inside the top margin, where no text is drawn.
+        for (const QPoint& at :
+             {QPoint(0, 0), QPoint(5, 3), QPoint(36, 22), QPoint(100, 40), QPoint(400, 10)})
+            QCOMPARE(tiled.pixel(at), pattern.pixel(at.x() % 37, at.y() % 23));
+        QCOMPARE(tiled.pixel(tiled.width() - 1, 5), pattern.pixel((tiled.width() - 1) % 37, 5));
+        // The colour is still set underneath.
+        QCOMPARE(page->backgroundColor(), QColor(0, 0, 255));
+
+        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/红色"))->trigger();
+        QVERIFY(!page->hasBackgroundPicture());
+        QCOMPARE(QColor(renderFirstPage(fx.editor()).pixel(5, 3)), QColor(255, 0, 0));
+    }
+
+    // A skin whose file is missing, empty or no picture changes nothing.
+    void unusableSkinFileChangesNothing() {
+        AppFixture fx;
+        const yz::DataDir& dir = fx.app->dataDir();
+        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/绿色"))->trigger();
+        const QString item = QStringLiteral("管理(&W)/更换底图皮肤/灰蓝色");
+        fx.action(item)->trigger(); // no skin pack folder at all
+        QDir().mkpath(dir.skins());
+        QVERIFY(writeFile(SkinPack::filePath(dir, 0), QByteArray()));
+        fx.action(item)->trigger();
+        QVERIFY(writeFile(SkinPack::filePath(dir, 0), QByteArray("<html>not a picture</html>")));
+        fx.action(item)->trigger();
+        QVERIFY(!fx.editor()->pageFacet()->hasBackgroundPicture());
+        QCOMPARE(QColor(renderFirstPage(fx.editor()).pixel(5, 3)), QColor(0, 255, 0));
+    }
+
+    // After an offline download every skin item shows the program's own
+    // picture.
+    void builtInSkinsServeEveryItem() {
+        AppFixture fx;
+        const auto report = yz::appearance::SkinPackInstaller::install(fx.app->dataDir(), {});
+        QCOMPARE(report.count(yz::appearance::SkinPackInstaller::Outcome::BuiltIn), 5);
+        QList<QRgb> corners;
+        for (const SkinPack::Skin& skin : SkinPack::skins()) {
+            fx.action(QStringLiteral("管理(&W)/更换底图皮肤/") + skin.item)->trigger();
+            QVERIFY2(fx.editor()->pageFacet()->hasBackgroundPicture(), qPrintable(skin.item));
+            const QImage picture = fx.editor()->document().backgroundImage();
+            QCOMPARE(picture.size(), QSize(300, 300));
+            corners.append(renderFirstPage(fx.editor()).pixel(150, 20));
+        }
+        // Five different tones, the last one dark.
+        QCOMPARE(QSet<QRgb>(corners.begin(), corners.end()).size(), 5);
+        QVERIFY(qGray(corners.last()) < 100);
+        QVERIFY(qGray(corners.at(2)) > 200);
+    }
+
+    // "背景图片...": the shared dialog with its title and filter; what the
+    // author picks is tiled, what is no usable picture changes nothing.
+    void pictureFromTheFileDialog() {
+        AppFixture fx;
+        QAction* item = fx.action(QStringLiteral("格式(&O)/背景图片..."));
+        fx.prompter.queueFile(std::nullopt);
+        item->trigger();
+        QCOMPARE(fx.prompter.shown().size(), 1);
+        const yz::FileDialogRequest& asked = fx.prompter.shown().constLast().file;
+        QCOMPARE(asked.title, QStringLiteral("打开"));
+        QCOMPARE(asked.kind, yz::FileDialogRequest::Kind::Open);
+        QVERIFY(asked.filter.startsWith(QStringLiteral("管家文件(*.BMP)|")));
+        const QString qtFilter = yz::qtFileFilter(asked.filter);
+        QVERIFY(qtFilter.contains(QStringLiteral("*.bmp")) && qtFilter.contains(QStringLiteral("*.png")));
+        QVERIFY(!fx.editor()->pageFacet()->hasBackgroundPicture());
+
+        const QString bad[] = {fx.file(QStringLiteral("empty.bmp")), fx.file(QStringLiteral("text.bmp")),
+                               fx.file(QStringLiteral("huge.bmp")), fx.file(QStringLiteral("missing.bmp")),
+                               fx.run.path()};
+        QVERIFY(writeFile(bad[0], {}));
+        QVERIFY(writeFile(bad[1], "BM but no picture"));
+        QVERIFY(writeFile(bad[2], hugeBmpHeader()));
+        for (const QString& path : bad) {
+            fx.prompter.queueFile(path);
+            item->trigger();
+            QVERIFY2(!fx.editor()->pageFacet()->hasBackgroundPicture(), qPrintable(path));
+        }
+
+        const QString lowerCase = fx.file(QStringLiteral("纸.bmp"));
+        QVERIFY(patternPicture(20, 20).save(lowerCase, "BMP"));
+        fx.prompter.queueFile(lowerCase);
+        item->trigger();
+        QVERIFY(fx.editor()->pageFacet()->hasBackgroundPicture());
+        QCOMPARE(renderFirstPage(fx.editor()).pixel(21, 1), patternPicture(20, 20).pixel(1, 1));
+    }
+
+    // Colour, picture and paper travel with the document's file.
+    void looksComeBackWithTheFile() {
+        AppFixture fx;
+        const QString picture = fx.file(QStringLiteral("p.png"));
+        QVERIFY(writeFile(picture, png(patternPicture(37, 23))));
+        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/青色"))->trigger();
+        fx.action(QStringLiteral("管理(&W)/页面背景管理/置纸型"))->trigger();
+        QVERIFY(fx.app->appearance()->setBackgroundPicture(picture));
+        const QString saved = fx.file(QStringLiteral("looks.ewd"));
+        QVERIFY(fx.editor()->writeCopy(saved));
+
+        yz::ScriptedPrompter prompter;
+        yz::editor::DocumentEditor reader(&prompter);
+        QVERIFY(reader.openDocument(saved, QString(), false, false));
+        QCOMPARE(reader.pageFacet()->backgroundColor(), QColor(0, 224, 128));
+        QCOMPARE(reader.pageFacet()->pageSizeHundredthsMm(), QSize(18400, 26600));
+        QVERIFY(reader.pageFacet()->hasBackgroundPicture());
+        QCOMPARE(reader.document().page().backgroundPictureMode, 1);
+        QCOMPARE(renderFirstPage(&reader), renderFirstPage(fx.editor()));
+    }
+};
+
+QTEST_MAIN(TestPageLooks)
+#include "test_page_looks.moc"

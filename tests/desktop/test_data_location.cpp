@@ -1,0 +1,94 @@
+// Where the program keeps its data: beside itself when it may write there,
+// else in the user's data location, or where --data says; and the options
+// it understands.
+#include "app/command_line.h"
+#include "platform/chinese_locale.h"
+#include "platform/run_directory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+using yz::RunDirectory;
+using yz::app::CommandLine;
+
+class TestDataLocation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void options_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<bool>("verbose");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("none") << QStringList{} << QString() << false << false;
+        QTest::newRow("data") << QStringList{"--data", "/tmp/书"} << "/tmp/书" << false << false;
+        QTest::newRow("data=") << QStringList{"--data=/tmp/x"} << "/tmp/x" << false << false;
+        QTest::newRow("verbose") << QStringList{"--verbose"} << QString() << true << false;
+        QTest::newRow("both") << QStringList{"--verbose", "--data", "d"} << "d" << true << false;
+        QTest::newRow("data without folder") << QStringList{"--data"} << QString() << false << true;
+        QTest::newRow("empty data=") << QStringList{"--data="} << QString() << false << true;
+        QTest::newRow("unknown") << QStringList{"--delete-everything"} << QString() << false << true;
+        QTest::newRow("a file name") << QStringList{"第1章.ewd"} << QString() << false << false;
+    }
+    void options() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, dataDir);
+        QFETCH(bool, verbose);
+        QFETCH(bool, fails);
+        arguments.prepend(QStringLiteral("yanzhou"));
+        const CommandLine line = CommandLine::parse(arguments);
+        QCOMPARE(!line.error.isEmpty(), fails);
+        if (!fails) {
+            QCOMPARE(line.dataDir, dataDir);
+            QCOMPARE(line.verbose, verbose);
+        }
+    }
+
+    void portableWhenWritable() {
+        QTemporaryDir program;
+        QCOMPARE(RunDirectory::choose(program.path(), QString()), program.path());
+        QDir(program.path()).mkdir(QStringLiteral("砚舟"));
+        QCOMPARE(RunDirectory::choose(program.path(), QString()), program.path());
+    }
+
+    // An installed program's folder is not the author's to write in.
+    void userLocationWhenNotWritable() {
+        if (geteuid() == 0)
+            QSKIP("root writes everywhere; test_data_location_as_user runs this as an ordinary user");
+        QTemporaryDir program;
+        QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const QString chosen = RunDirectory::choose(program.path(), QString());
+        QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QVERIFY(QFileInfo(chosen).isDir());
+    }
+
+    void requestedFolderWinsAndIsMade() {
+        QTemporaryDir program;
+        QTemporaryDir elsewhere;
+        const QString wanted = elsewhere.filePath(QStringLiteral("新书/数据"));
+        QCOMPARE(RunDirectory::choose(program.path(), wanted), wanted);
+        QVERIFY(QFileInfo(wanted).isDir());
+        QString error;
+        QVERIFY(RunDirectory::choose(program.path(), QStringLiteral("/proc/不行"), &error).isEmpty());
+        QVERIFY(!error.isEmpty());
+    }
+
+    // Qt's own settings (the file dialog's history) land in the data folder.
+    void qtSettingsStayInTheDataFolder() {
+        QTemporaryDir data;
+        yz::ChineseLocale::keepSettingsIn(data.path());
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        QVERIFY2(qt.fileName().startsWith(data.path()), qPrintable(qt.fileName()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataLocation)
+#include "test_data_location.moc"
