@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace yz;
 using namespace yz::ftpd;
@@ -129,6 +130,31 @@ private Q_SLOTS:
         QVERIFY(!window.server()->isRunning());
         QVERIFY(
             child<QPlainTextEdit>(window, "日志框")->toPlainText().contains(QStringLiteral("FTP服务已停止")));
+    }
+
+    void port21AsAnOrdinaryUser() {
+        if (::geteuid() == 0)
+            QSKIP("root may use port 21; test_ftpd_window_as_user runs this as an ordinary user");
+        {
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::Any, 21))
+                QSKIP("this machine lets anyone use port 21");
+        }
+        ServerSettings settings;
+        settings.account = QStringLiteral("inkfan");
+        settings.passwordHash = PasswordHash::make(QStringLiteral("123456"));
+        settings.folder = m_dir->path();
+        settings.address = QStringLiteral("127.0.0.1");
+        QVERIFY(settings.save(m_config));
+        ServerWindow window(m_config, m_prompter, [](const QString&) { return std::nullopt; });
+        QCOMPARE(child<QSpinBox>(window, "端口框")->value(), 21);
+        m_prompter.queueAnswer(Answer::Yes);
+        QVERIFY(window.startServer());
+        const QString question = m_prompter.messageTexts().value(0);
+        QVERIFY2(question.startsWith(QStringLiteral("端口21需要管理员权限才能使用")), qPrintable(question));
+        QVERIFY(question.contains(QStringLiteral("是否改用端口%1启动服务？").arg(window.server()->port())));
+        QVERIFY(window.server()->port() >= 2121);
+        QCOMPARE(ServerSettings::load(m_config).port, window.server()->port());
     }
 
 private:
