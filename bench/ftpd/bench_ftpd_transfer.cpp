@@ -113,7 +113,7 @@ quint16 freePort() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? atoi(argv[1]) : 100;
-    constexpr int runs = 3;
+    constexpr int runs = 7;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QByteArray payload(qsizetype(megabytes) * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(payload.data()), payload.size() / 4);
@@ -145,11 +145,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "our server did not start\n");
         return 1;
     }
-    const Figures our = measure(ourPort, payload, runs);
-    server.terminate();
-    server.waitForFinished();
-    std::printf("our server:  %d MB upload %.3f s, download %.3f s\n", megabytes, our.up, our.down);
-
     QProcess python;
     const quint16 theirPort = freePort();
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -157,11 +152,35 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(theirPort),
                   QStringLiteral("-w"), QStringLiteral("-d"), theirs, QStringLiteral("-u"),
                   QString::fromLatin1(Account), QStringLiteral("-P"), QString::fromLatin1(Password)});
-    if (!python.waitForStarted() || !waitForPort(theirPort)) {
+    const bool withPython = python.waitForStarted() && waitForPort(theirPort);
+
+    // One login through the slow password hash first, as 砚舟's first transfer
+    // of a run does; then both servers take turns, so a busy machine weighs
+    // on both alike.
+    QByteArray warmUp;
+    transfer(ourPort, nullptr, &warmUp);
+    Figures our, their;
+    std::vector<double> ourUp, ourDown, theirUp, theirDown;
+    for (int i = 0; i < runs; ++i) {
+        const Figures a = measure(ourPort, payload, 1);
+        ourUp.push_back(a.up);
+        ourDown.push_back(a.down);
+        if (withPython) {
+            const Figures b = measure(theirPort, payload, 1);
+            theirUp.push_back(b.up);
+            theirDown.push_back(b.down);
+        }
+    }
+    our = {median(ourUp), median(ourDown)};
+    their = {median(theirUp), median(theirDown)};
+    server.terminate();
+    server.waitForFinished();
+    std::printf("our server:  %d MB upload %.3f s, download %.3f s (median of %d)\n", megabytes, our.up,
+                our.down, runs);
+    if (!withPython) {
         std::printf("pyftpdlib:   not installed (apt-get install python3-pyftpdlib), no ratio\n");
         return 0;
     }
-    const Figures their = measure(theirPort, payload, runs);
     python.terminate();
     python.waitForFinished();
     std::printf("pyftpdlib:   %d MB upload %.3f s, download %.3f s\n", megabytes, their.up, their.down);
