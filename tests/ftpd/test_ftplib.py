@@ -329,6 +329,12 @@ class Commands(ServerCase):
             ftp.storbinary("STOR 书籍.zip", io.BytesIO(payload))
             ftp.storbinary("APPE 书籍.zip", io.BytesIO(b"tail"))
             self.assertEqual(ftp.size("书籍.zip"), len(payload) + 4)
+            # A resumed upload continues the file where REST says and ends it there.
+            ftp.storbinary("STOR 续传.bin", io.BytesIO(b"0123456789"))
+            ftp.storbinary("STOR 续传.bin", io.BytesIO(b"abc"), rest=4)
+            with open(os.path.join(self.root, "备份", "续传.bin"), "rb") as f:
+                self.assertEqual(f.read(), b"0123abc")
+            ftp.delete("续传.bin")
             self.assertRegex(ftp.sendcmd("MDTM 书籍.zip"), r"^213 \d{14}$")
             buffer = io.BytesIO()
             ftp.retrbinary("RETR 书籍.zip", buffer.write, rest=100)
