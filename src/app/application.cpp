@@ -16,7 +16,9 @@
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
+#include "recovery/recovery_service.h"
 #include "royalty/royalty_window.h"
 #include "royalty/royalty_window_host.h"
 
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace yz::app {
 
@@ -81,6 +84,16 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     connect(m_fileCommands, &FileCommands::documentOpened, m_chapter,
             &chapter::ChapterController::documentReplaced);
 
+    // Getting text back: the browser, the offer after a crash, and old timed
+    // copies trimmed right after each new one.
+    m_recovery = new recovery::RecoveryService(m_dataDir, services.clock, services.prompter, editor,
+                                               m_chapter, window, this);
+    recovery::RecoveryService* recovery = m_recovery;
+    on("保存（&M）/备份浏览", [recovery] { recovery->showBrowser(); });
+    on("保存（&M）/定时保存", [recovery] { recovery->pruneOldCopies(); });
+    connect(m_chapter->backupTimer(), &QTimer::timeout, m_recovery,
+            &recovery::RecoveryService::pruneOldCopies);
+
     m_royalty = new royalty::RoyaltyWindowHost(services.prompter, services.launcher, window, this);
     royalty::RoyaltyWindowHost* royalty = m_royalty;
     on("管理(&W)/稿费计算工具", [royalty] { royalty->showOrRaise(); });
@@ -106,11 +119,15 @@ void Application::start() {
     hooks.writeServerProgram = [this] { ftpd::EmbeddedProgram::writeTo(m_dataDir.ftpServerProgram()); };
     hooks.downloadSkinPack = [this] { m_appearance->downloadSkinPack(); };
     DataFolder::prepare(m_dataDir, *m_services.connectivity, hooks);
+    // Before the editor is shown: its first refresh writes copies over the
+    // ones that may hold what a crash left unsaved.
+    m_recovery->scanAtStart();
     loadFloatingWindows();
     setUpEditor();
 
     menu->action(QStringLiteral("保存（&M）/已自动保存"))->setEnabled(false);
     DataFolder::writeHelpFileIfMissing(m_dataDir);
+    m_recovery->offerAtStart();
 }
 
 void Application::loadFloatingWindows() {
@@ -130,6 +147,12 @@ void Application::loadFloatingWindows() {
             &chapter::ChapterController::entryRenamed);
     connect(m_catalog, &catalog::CatalogController::entryRemoved, m_chapter,
             &chapter::ChapterController::entryRemoved);
+    connect(m_catalog, &catalog::CatalogController::entryRenamed, this,
+            [](const QString& from, const QString& to) {
+                qCInfo(lcCatalog).noquote() << "改名" << from << "→" << to;
+            });
+    connect(m_catalog, &catalog::CatalogController::entryRemoved, this,
+            [](const QString& path) { qCInfo(lcCatalog).noquote() << "删除" << path; });
     connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
             &chapter::ChapterController::onItemRenamed);
 }
@@ -209,6 +232,7 @@ void Application::shutDown() {
     m_chapter->shutdown();
     if (m_catalog)
         m_catalog->shutdown();
+    m_recovery->cleanEnd();
     Q_EMIT finished();
 }
 

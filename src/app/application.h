@@ -23,6 +23,9 @@ class ChapterController;
 namespace yz::royalty {
 class RoyaltyWindowHost;
 }
+namespace yz::recovery {
+class RecoveryService;
+}
 namespace yz::appearance {
 class AppearanceCommands;
 }
@@ -66,6 +69,7 @@ public:
     chapter::ChapterController* chapter() const { return m_chapter; }
     catalog::CatalogController* catalog() const { return m_catalog; }
     royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
+    recovery::RecoveryService* recovery() const { return m_recovery; }
     appearance::AppearanceCommands* appearance() const { return m_appearance; }
 
 Q_SIGNALS:
@@ -89,6 +93,7 @@ private:
     chapter::ChapterController* m_chapter = nullptr;
     catalog::CatalogController* m_catalog = nullptr;
     royalty::RoyaltyWindowHost* m_royalty = nullptr;
+    recovery::RecoveryService* m_recovery = nullptr;
     appearance::AppearanceCommands* m_appearance = nullptr;
     FacetHandles m_facets;
 };

@@ -6,17 +6,21 @@
 #include "platform/connectivity.h"
 #include "platform/data_dir.h"
 #include "platform/dialog_prompter.h"
+#include "platform/event_log.h"
 #include "platform/launcher.h"
+#include "platform/log_categories.h"
 #include "platform/run_directory.h"
+#include "recovery/instance_guard.h"
+#include "recovery/recovery_service.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    yz::ChineseLocale chinese;
-    chinese.prepareEnvironment();
+    yz::ChineseLocale::useChineseSystemLocale();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("砚舟"));
     QApplication::setApplicationDisplayName(QString());
+    yz::ChineseLocale chinese;
     chinese.install();
 
     yz::DialogPrompter prompter;
@@ -36,13 +40,36 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     yz::ChineseLocale::keepSettingsIn(yz::DataDir(runDir).inData(QStringLiteral("设置")));
+    yz::EventLog log(yz::DataDir(runDir).inData(QStringLiteral("日志")));
+    log.setEcho(options.verbose);
+    log.install();
+    qCInfo(lcStart).noquote() << "砚舟" << QCoreApplication::applicationVersion() << "启动，数据文件夹"
+                              << yz::DataDir(runDir).root();
 
     yz::Launcher launcher;
     yz::Clock clock;
     yz::NetworkConnectivity connectivity(QStringLiteral("https://www.yanzhou-app.cn/"));
     yz::app::AppServices services{&prompter, &launcher, &clock, &connectivity};
 
+    // One program per data folder: a second start brings the first one's
+    // window to the front.
+    yz::recovery::InstanceGuard guard{yz::DataDir(runDir)};
+    switch (guard.start()) {
+    case yz::recovery::InstanceGuard::Outcome::First:
+        break;
+    case yz::recovery::InstanceGuard::Outcome::Raised:
+        return 0;
+    case yz::recovery::InstanceGuard::Outcome::NoAnswer:
+        prompter.inform(QStringLiteral("砚舟已经在使用这个数据文件夹（进程 %1），但没有回应。\n"
+                                       "为免两个窗口同时写同一批章节，这次不再打开。")
+                            .arg(guard.holderPid()),
+                        QStringLiteral("砚舟"));
+        return 1;
+    }
+
     yz::app::Application app(runDir, services);
+    QObject::connect(&guard, &yz::recovery::InstanceGuard::raiseRequested, &app,
+                     [&app] { yz::recovery::RecoveryService::bringToFront(app.mainWindow()); });
     prompter.setParentWindow(app.mainWindow());
     QObject::connect(&app, &yz::app::Application::finished, &qtApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);

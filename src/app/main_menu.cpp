@@ -169,7 +169,8 @@ void MainMenu::build() {
           {{"上传云备份"}, {"下载云备份"}, {"启动FTP配置"}, {"本地FTP上传"}, {"本地FTP下载"}});
 
     const QString save = QStringLiteral("保存（&M）");
-    items(addMenu(nullptr, {}, save), save, {{"已自动保存"}, {"定时保存"}, {"结束定时"}, {"手动保存"}});
+    items(addMenu(nullptr, {}, save), save,
+          {{"已自动保存"}, {"定时保存"}, {"结束定时"}, {"手动保存"}, {"-"}, {"备份浏览"}});
     action(sub(save, QStringLiteral("定时保存")))->setCheckable(true);
     action(sub(save, QStringLiteral("结束定时")))->setCheckable(true);
 

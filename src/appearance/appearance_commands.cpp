@@ -5,6 +5,7 @@
 #include "editor/page_facet.h"
 #include "picture_box.h"
 #include "platform/data_dir.h"
+#include "platform/log_categories.h"
 #include "skin_pack.h"
 #include "skin_pack_download.h"
 #include "skin_sources.h"
@@ -132,6 +133,7 @@ std::optional<SkinPackInstaller::Report> AppearanceCommands::downloadSkinPack() 
                          .arg(fetched)
                          .arg(reason);
     }
+    qCInfo(lcTransfer).noquote() << text;
     Q_EMIT notice(text);
     return report;
 }

@@ -10,6 +10,7 @@
 #include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
 #include "platform/clock.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
 
 #include <QAction>
@@ -194,9 +195,10 @@ bool ChapterController::writeChapter(const ChapterTarget& target, bool copyOfBac
     case ChapterTarget::Status::Write:
         written =
             copyOfBackup ? m_editor->writeCopy(target.path, &why) : m_editor->saveToPath(target.path, &why);
-        if (written)
+        if (written) {
+            qCInfo(lcSave).noquote() << "章节文件已写入" << target.path;
             chapterWritten(target);
-        else
+        } else
             reportFailure(CopyKind::Chapter, target.path, why);
         break;
     case ChapterTarget::Status::BadName:
@@ -257,6 +259,7 @@ bool ChapterController::saveTo(CopyKind kind, const QString& path) {
     // The editor stays silent when given errorOut: its own message box would
     // take the focus, and the focus coming back would save and fail again.
     if (m_editor->saveToPath(path, &error)) {
+        qCDebug(lcSave).noquote() << copyKindLabel(kind) << "已写入" << path;
         reportSuccess(kind);
         return true;
     }
@@ -276,6 +279,7 @@ void ChapterController::reportSuccess(CopyKind kind) {
 }
 
 void ChapterController::reportFailure(CopyKind kind, const QString& path, const QString& error) {
+    qCWarning(lcSave).noquote() << copyKindLabel(kind) << "保存失败" << path << "—" << error;
     m_health.failed(copyKindLabel(kind), error);
     publishState();
     if (kind == CopyKind::Manual) {

@@ -9,6 +9,27 @@
 namespace yz {
 
 namespace {
+
+// Texts of Qt's own that its Chinese translation lacks (the file dialog's
+// type column says "Folder" otherwise).
+class MissingQtTexts : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char*> texts[] = {{"Folder", "文件夹"},
+                                                                    {"Drive", "驱动器"},
+                                                                    {"Shortcut", "快捷方式"},
+                                                                    {"File", "文件"},
+                                                                    {"%1 File", "%1 文件"}};
+        for (const auto& [english, chinese] : texts)
+            if (qstrcmp(source, english) == 0)
+                return QString::fromUtf8(chinese);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 const char* const kLocaleVariables[] = {"LC_ALL",      "LC_TIME", "LC_NUMERIC", "LC_MONETARY",
                                         "LC_MESSAGES", "LANG",    "LANGUAGE"};
 } // namespace
@@ -16,33 +37,35 @@ const char* const kLocaleVariables[] = {"LC_ALL",      "LC_TIME", "LC_NUMERIC", 
 ChineseLocale::ChineseLocale() = default;
 ChineseLocale::~ChineseLocale() = default;
 
-void ChineseLocale::prepareEnvironment() {
-    m_saved.clear();
+void ChineseLocale::useChineseSystemLocale() {
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> saved;
     for (const char* name : kLocaleVariables) {
         std::optional<QByteArray> value;
         if (qEnvironmentVariableIsSet(name))
             value = qgetenv(name);
-        m_saved.append({QByteArray(name), value});
+        saved.append({QByteArray(name), value});
     }
     qputenv("LC_ALL", "zh_CN.UTF-8");
     qputenv("LANGUAGE", "zh_CN");
-}
-
-void ChineseLocale::install() {
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QLocale::setDefault(chinese);
-    // Read once now, while the environment still says Chinese.
     (void)QLocale::system().name();
-    m_translator = std::make_unique<QTranslator>();
-    if (m_translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_translator.get());
-    for (const auto& [name, value] : m_saved) {
+    for (const auto& [name, value] : saved) {
         if (value)
             qputenv(name.constData(), *value);
         else
             qunsetenv(name.constData());
     }
+}
+
+void ChineseLocale::install() {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    m_translator = std::make_unique<QTranslator>();
+    if (m_translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_translator.get());
+    // Installed last, so asked first; it answers only what the other lacks.
+    m_gaps = std::make_unique<MissingQtTexts>();
+    QCoreApplication::installTranslator(m_gaps.get());
 }
 
 void ChineseLocale::keepSettingsIn(const QString& folder) {

@@ -18,12 +18,13 @@ public:
     ChineseLocale();
     ~ChineseLocale();
 
-    // Before the application object exists: Qt reads the system locale from
-    // the environment, so the Chinese one is put there for it; the session's
-    // own values are kept for the programs started from here.
-    void prepareEnvironment();
-    // After the application object exists: Qt's translations, the default
-    // locale, and the session's environment back for child processes.
+    // Before the application object exists: Qt's system locale becomes
+    // Chinese. Qt reads it from the environment once, on first use, so the
+    // environment says Chinese only for that moment; the C library's locale
+    // and every program started from here keep the session's.
+    static void useChineseSystemLocale();
+    // After the application object exists: the default locale and Qt's own
+    // texts in Chinese.
     void install();
 
     // Qt's own settings (the file dialog's history and places) are kept in
@@ -31,8 +32,8 @@ public:
     static void keepSettingsIn(const QString& folder);
 
 private:
-    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_gaps;
 };
 
 } // namespace yz

@@ -20,7 +20,15 @@ bool canWriteIn(const QString& folder) {
 
 } // namespace
 
+bool RunDirectory::isInstalled(const QString& programDir) {
+    return QFileInfo::exists(programDir +
+                             QStringLiteral("/../share/metainfo/cn.yanzhou.Yanzhou.metainfo.xml"));
+}
+
 bool RunDirectory::isPortable(const QString& programDir) {
+    // An installed program never writes beside itself, even for root.
+    if (isInstalled(programDir))
+        return false;
     const QString data = DataDir(programDir).root();
     const QFileInfo info(data);
     if (info.exists())

@@ -15,8 +15,12 @@ public:
     static QString choose(const QString& programDir, const QString& requested, QString* error = nullptr);
 
     // True when the data folder beside `programDir` exists and is writable,
-    // or does not exist yet and could be created there.
+    // or does not exist yet and could be created there, and the program is
+    // not an installed one.
     static bool isPortable(const QString& programDir);
+    // True when `programDir` is the bin folder of an installation (its
+    // AppStream file sits in ../share/metainfo).
+    static bool isInstalled(const QString& programDir);
 };
 
 } // namespace yz

@@ -6,8 +6,10 @@
 #include "platform/run_directory.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -70,6 +72,21 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(chosen).isDir());
     }
 
+    // Installed (beside share/metainfo), the data goes to the user even when
+    // the program's folder could be written, as it can for root.
+    void installedProgramNeverWritesBesideItself() {
+        QTemporaryDir prefix;
+        QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+        QDir(prefix.path()).mkpath(QStringLiteral("share/metainfo"));
+        QFile marker(prefix.filePath(QStringLiteral("share/metainfo/cn.yanzhou.Yanzhou.metainfo.xml")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QCOMPARE(RunDirectory::choose(bin, QString()),
+                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QVERIFY(!QFileInfo::exists(bin + QStringLiteral("/砚舟")));
+    }
+
     void requestedFolderWinsAndIsMade() {
         QTemporaryDir program;
         QTemporaryDir elsewhere;
@@ -81,6 +98,23 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
     }
 
+    // Chinese dates and numbers whatever the session says, and the session's
+    // environment unchanged for the programs started from here.
+    void chineseWhateverTheSessionSays() {
+        yz::ChineseLocale chinese;
+        chinese.install();
+        QCOMPARE(QLocale::system().name(), QStringLiteral("zh_CN"));
+        QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
+        QVERIFY(QLocale::system()
+                    .toString(QDate(2026, 12, 13), QLocale::LongFormat)
+                    .contains(QStringLiteral("年")));
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("en_US.UTF-8"));
+        QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("打开(&O)"));
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+                 QStringLiteral("文件夹"));
+    }
+
     // Qt's own settings (the file dialog's history) land in the data folder.
     void qtSettingsStayInTheDataFolder() {
         QTemporaryDir data;
@@ -90,5 +124,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataLocation)
+// As main() does: the system locale is settled before the application
+// object, here under an English session.
+int main(int argc, char* argv[]) {
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qunsetenv("LANGUAGE");
+    yz::ChineseLocale::useChineseSystemLocale();
+    QCoreApplication app(argc, argv);
+    TestDataLocation test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_data_location.moc"

@@ -1,0 +1,37 @@
+#include "backup_copy.h"
+
+namespace yz::recovery {
+
+QString backupKindLabel(BackupKind kind) {
+    switch (kind) {
+    case BackupKind::Automatic:
+        return QStringLiteral("自动");
+    case BackupKind::Enter1:
+        return QStringLiteral("回车1");
+    case BackupKind::Enter2:
+        return QStringLiteral("回车2");
+    case BackupKind::Capsule:
+        return QStringLiteral("胶囊");
+    case BackupKind::ClosingCapsule:
+        return QStringLiteral("关闭时胶囊");
+    case BackupKind::Timed:
+        return QStringLiteral("定时");
+    case BackupKind::Manual:
+        return QStringLiteral("手动");
+    case BackupKind::PreRestore:
+        return QStringLiteral("恢复前");
+    }
+    return QString();
+}
+
+bool isTimeStamped(BackupKind kind) {
+    return kind == BackupKind::Timed || kind == BackupKind::PreRestore;
+}
+
+QDateTime BackupCopy::time() const {
+    if (stampDate.isValid())
+        return QDateTime(stampDate, stampTime);
+    return modified.toLocalTime();
+}
+
+} // namespace yz::recovery

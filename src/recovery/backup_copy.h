@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace yz::recovery {
+
+// The kinds of copy found in the backup folder: the seven the working chapter
+// writes, and the copy of the document taken just before a restore replaced
+// it (so that the restore itself can be taken back).
+enum class BackupKind {
+    Automatic,
+    Enter1,
+    Enter2,
+    Capsule,
+    ClosingCapsule,
+    Timed,
+    Manual,
+    PreRestore,
+};
+
+// What the browser's kind column shows: 自动, 回车1, 定时 ...
+QString backupKindLabel(BackupKind kind);
+// Kinds whose names carry the time of writing, so that a folder collects one
+// per save; only these are ever pruned by the retention setting.
+bool isTimeStamped(BackupKind kind);
+
+// One file of the backup folder, as read from its name and directory entry.
+struct BackupCopy {
+    QString path;
+    QString fileName;
+    QString chapter; // the chapter name the copy was written under (may be empty)
+    BackupKind kind = BackupKind::Automatic;
+    QDateTime modified; // in UTC
+    // The local time in the name of a time-stamped copy; null for the others.
+    QDate stampDate;
+    QTime stampTime;
+    // Milliseconds since the epoch: the stamp, else the modification time.
+    qint64 order = 0;
+    qint64 size = 0;
+
+    // When the copy was written, in local time: the stamp of a time-stamped
+    // copy, else the file's modification time. Made on demand: turning
+    // times into local ones costs, and a list shows few rows at once.
+    QDateTime time() const;
+};
+} // namespace yz::recovery

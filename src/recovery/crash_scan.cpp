@@ -1,0 +1,180 @@
+#include "crash_scan.h"
+
+#include "backup_listing.h"
+#include "copy_reader.h"
+
+#include "editor/ewd_codec.h"
+#include "platform/atomic_file.h"
+#include "platform/data_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace yz::recovery {
+
+namespace {
+
+struct Candidate {
+    QString path;
+    QString description;
+    QDateTime time;
+    QString target; // a leftover's own target in the books folder, else empty
+};
+
+// book/volume/chapter.ewd under the books folder, by chapter name; among
+// chapters of the same name the one written last comes first, since the
+// backup copies of same-named chapters replace one another and the last
+// written is the one most likely being worked on.
+QHash<QString, QStringList> chapterFiles(const QString& books, QStringList* leftovers) {
+    QHash<QString, QStringList> byName;
+    const QDir root(books);
+    for (const QString& book : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir bookDir(root.filePath(book));
+        for (const QString& volume : bookDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir volumeDir(bookDir.filePath(volume));
+            for (const QFileInfo& file : volumeDir.entryInfoList(QDir::Files | QDir::Hidden)) {
+                if (!CrashScan::leftoverTarget(file.fileName()).isEmpty())
+                    leftovers->append(file.filePath());
+                else if (file.suffix() == QLatin1String("ewd"))
+                    byName[file.completeBaseName()].append(file.filePath());
+            }
+        }
+    }
+    for (QStringList& files : byName)
+        std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+            return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
+        });
+    return byName;
+}
+
+bool sameDocument(const QByteArray& a, const QByteArray& b) {
+    if (a == b)
+        return true;
+    const auto left = editor::EwdCodec::read(a);
+    const auto right = editor::EwdCodec::read(b);
+    return left.status == editor::EwdCodec::Status::Ok && right.status == editor::EwdCodec::Status::Ok &&
+           left.content == right.content;
+}
+
+bool hasText(const CopyText& copy) {
+    return copy.ok() && !copy.text.trimmed().isEmpty();
+}
+
+} // namespace
+
+QString CrashScan::leftoverTarget(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^(.+\\.ewd)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastRun& lastRun) {
+    Result result;
+    QStringList bookLeftovers;
+    const QHash<QString, QStringList> chapters = chapterFiles(dir.books(), &bookLeftovers);
+
+    // Candidates by the chapter file they belong to ("" for no chapter).
+    QHash<QString, QList<Candidate>> byTarget;
+    QHash<QString, QString> nameOf;
+    auto attribute = [&](const QString& chapter, Candidate candidate) {
+        const QString file = chapters.value(chapter).value(0);
+        if (file.isEmpty() && !chapter.isEmpty())
+            return; // a chapter since renamed or deleted: the browser still has it
+        byTarget[file].append(std::move(candidate));
+        nameOf[file] = chapter;
+    };
+
+    if (lastRun.unclean) {
+        for (const BackupCopy& copy : BackupListing::list(dir.backups())) {
+            if (copy.chapter.isEmpty() &&
+                (!lastRun.started.isValid() || copy.modified < lastRun.started.toUTC()))
+                continue; // text of no chapter from some earlier run
+            attribute(copy.chapter, {copy.path, QStringLiteral("%1备份").arg(backupKindLabel(copy.kind)),
+                                     copy.modified, QString()});
+        }
+    }
+    const QDir backups(dir.backups());
+    for (const QFileInfo& file : backups.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString target = leftoverTarget(file.fileName());
+        if (target.isEmpty())
+            continue;
+        result.leftovers.append(file.filePath());
+        if (const auto copy = BackupListing::parse(target, file.lastModified()))
+            attribute(copy->chapter,
+                      {file.filePath(), QStringLiteral("未完成的保存"), file.lastModified(), {}});
+    }
+    for (const QString& path : std::as_const(bookLeftovers)) {
+        result.leftovers.append(path);
+        const QFileInfo file(path);
+        const QString target = file.dir().filePath(leftoverTarget(file.fileName()));
+        byTarget[target].append({path, QStringLiteral("未完成的保存"), file.lastModified().toUTC(), target});
+        nameOf[target] = QFileInfo(target).completeBaseName();
+    }
+
+    for (auto it = byTarget.begin(); it != byTarget.end(); ++it) {
+        const QString& chapterFile = it.key();
+        const QFileInfo chapterInfo(chapterFile);
+        const bool exists = !chapterFile.isEmpty() && chapterInfo.isFile();
+        QByteArray chapterBytes;
+        if (exists && !AtomicFile::read(chapterFile, &chapterBytes)) {
+            // Nothing sound to compare with: every leftover of it stays.
+            for (const Candidate& candidate : std::as_const(it.value()))
+                result.leftovers.removeOne(candidate.path);
+            continue;
+        }
+        QList<Candidate>& candidates = it.value();
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.time > b.time; });
+        const QDateTime chapterWritten = exists ? chapterInfo.lastModified().toUTC() : QDateTime();
+        // The newest readable copy is the document as it was last: when it
+        // holds nothing the chapter lacks, older copies are no loss either.
+        for (const Candidate& candidate : std::as_const(candidates)) {
+            if (exists && candidate.time <= chapterWritten)
+                break; // this and every older one are behind the chapter file
+            const CopyText copy = CopyReader::read(candidate.path);
+            const bool isProtected = copy.status == CopyText::Status::Protected;
+            if (!copy.ok() && !isProtected)
+                continue; // damaged: the one before it may still be sound
+            if (isProtected && chapterFile.isEmpty())
+                break; // could only be opened in the editor, which needs its password
+            if (exists ? sameDocument(copy.bytes, chapterBytes) : !isProtected && !hasText(copy))
+                break;
+            RecoveryOffer offer;
+            offer.chapterFile = chapterFile;
+            offer.chapterName = nameOf.value(chapterFile);
+            offer.chapterExists = exists;
+            offer.copyPath = candidate.path;
+            offer.copyDescription = candidate.description;
+            offer.copyTime = candidate.time;
+            offer.copyBytes = copy.bytes;
+            offer.chapterBytes = chapterBytes;
+            offer.isProtected = isProtected;
+            result.offers.append(std::move(offer));
+            break;
+        }
+    }
+    std::sort(result.offers.begin(), result.offers.end(),
+              [](const RecoveryOffer& a, const RecoveryOffer& b) { return a.chapterFile < b.chapterFile; });
+    return result;
+}
+
+bool CrashScan::useCopy(const RecoveryOffer& offer, const DataDir& dir, const QDateTime& now,
+                        QString* error) {
+    if (offer.chapterFile.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("这段文字不属于任何章节");
+        return false;
+    }
+    if (offer.chapterExists) {
+        const QString keep =
+            DataDir::join(dir.backups(), BackupListing::preRestoreName(offer.chapterName, now));
+        if (!AtomicFile::write(keep, offer.chapterBytes, error))
+            return false;
+    }
+    return AtomicFile::write(offer.chapterFile, offer.copyBytes, error);
+}
+
+} // namespace yz::recovery

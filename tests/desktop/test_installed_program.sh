@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs the build into a throw-away prefix and starts the installed
+# program as an ordinary user: its data must land in that user's data
+# location, never beside /usr/bin, and the desktop files must be in place.
+set -eu
+build="$1"
+work=$(mktemp -d /tmp/yz-installed.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cmake --install "$build" --prefix "$work/usr" > "$work/install.log"
+
+for f in usr/bin/yanzhou usr/share/applications/cn.yanzhou.Yanzhou.desktop \
+         usr/share/metainfo/cn.yanzhou.Yanzhou.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/cn.yanzhou.Yanzhou.svg \
+         usr/share/icons/hicolor/48x48/apps/cn.yanzhou.Yanzhou.png; do
+  [ -e "$work/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+grep -q '^Name=砚舟$' "$work/usr/share/applications/cn.yanzhou.Yanzhou.desktop"
+grep -q '^Categories=Office;WordProcessor;$' "$work/usr/share/applications/cn.yanzhou.Yanzhou.desktop"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$work/usr/share/applications/cn.yanzhou.Yanzhou.desktop"
+fi
+
+mkdir -p "$work/home"
+run() {
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody "$work/home"
+    setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups "$@"
+  else
+    "$@"
+  fi
+}
+# Started as the desktop entry would, offscreen; it runs until stopped.
+run env -i HOME="$work/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen LANG=en_US.UTF-8 \
+  timeout -s TERM 6 "$work/usr/bin/yanzhou" > "$work/run.log" 2>&1 || true
+
+data="$work/home/.local/share/砚舟/砚舟"
+for f in 书籍 备份 帮助文件.txt; do
+  [ -e "$data/$f" ] || { echo "no $f in the user's data folder"; cat "$work/run.log"; exit 1; }
+done
+if [ -e "$work/usr/bin/砚舟" ]; then
+  echo "the installed program wrote beside itself"
+  exit 1
+fi
+echo "installed program ran; data in $data"
