@@ -12,6 +12,7 @@
 #include "editor/document_editor.h"
 #include "editor_commands.h"
 #include "file_commands.h"
+#include "ftpd/embedded_program.h"
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
@@ -114,6 +115,8 @@ void Application::start() {
     menu->action(QStringLiteral("我的(&H)/个人中心"))->setEnabled(false);
 
     DataFolder::Hooks hooks;
+    // Like every step of the preparation, a failed write is tried again at the next start.
+    hooks.writeServerProgram = [this] { ftpd::EmbeddedProgram::writeTo(m_dataDir.ftpServerProgram()); };
     hooks.downloadSkinPack = [this] { m_appearance->downloadSkinPack(); };
     DataFolder::prepare(m_dataDir, *m_services.connectivity, hooks);
     // Before the editor is shown: its first refresh writes copies over the

@@ -13,7 +13,8 @@ void setError(QString* error, const QString& text) {
 }
 } // namespace
 
-bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error) {
+bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error,
+                       QFileDevice::Permissions permissions) {
     if (QFileInfo(path).isDir()) {
         setError(error, QStringLiteral("“%1”是一个文件夹").arg(path));
         return false;
@@ -23,6 +24,12 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, file.errorString());
+        return false;
+    }
+    // Set on the temporary file, so the rename brings them along.
+    if (permissions && !file.setPermissions(permissions)) {
+        setError(error, file.errorString());
+        file.cancelWriting();
         return false;
     }
     if (file.write(bytes) != bytes.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 namespace yz {
@@ -10,7 +11,10 @@ namespace yz {
 // or the new one and never a torn one. Failures are returned, never swallowed.
 class AtomicFile {
 public:
-    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // `permissions`, when given, are those of the new file from its first
+    // byte on (a program gets its run bit before it appears under its name).
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                      QFileDevice::Permissions permissions = {});
 
     // Creates an empty file only when nothing exists at the path, so an
     // existing file is never emptied. True when the file exists afterwards as

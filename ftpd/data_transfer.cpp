@@ -1,0 +1,211 @@
+#include "data_transfer.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <sys/sendfile.h>
+
+namespace yz::ftpd {
+
+namespace {
+constexpr qint64 ChunkBytes = 256 * 1024;
+constexpr qint64 HighWaterBytes = 1024 * 1024;
+constexpr qint64 SendTurnBytes = 8 * 1024 * 1024;
+constexpr int CommitGraceMs = 20;
+} // namespace
+
+DataTransfer* DataTransfer::sending(QTcpSocket* socket, std::unique_ptr<QIODevice> source, int stallMs,
+                                    QObject* parent) {
+    return new DataTransfer(socket, std::move(source), true, stallMs, parent);
+}
+
+DataTransfer* DataTransfer::receiving(QTcpSocket* socket, std::unique_ptr<QIODevice> target,
+                                      std::function<bool()> stillWanted, int stallMs, QObject* parent) {
+    auto* transfer = new DataTransfer(socket, std::move(target), false, stallMs, parent);
+    transfer->m_stillWanted = std::move(stillWanted);
+    transfer->m_buffer.resize(ChunkBytes);
+    return transfer;
+}
+
+DataTransfer::DataTransfer(QTcpSocket* socket, std::unique_ptr<QIODevice> file, bool send, int stallMs,
+                           QObject* parent)
+    : QObject(parent), m_socket(socket), m_file(std::move(file)), m_send(send), m_stall(new QTimer(this)) {
+    m_stall->setSingleShot(true);
+    m_stall->setInterval(stallMs);
+    connect(m_stall, &QTimer::timeout, this,
+            [this] { finish(false, false, QStringLiteral("数据连接停滞超时")); });
+}
+
+DataTransfer::~DataTransfer() {
+    if (m_socket)
+        m_socket->disconnect(this);
+    dropFile();
+}
+
+void DataTransfer::start() {
+    connect(m_socket, &QTcpSocket::disconnected, this, &DataTransfer::connectionEnded);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // The client closing its end is how an upload ends; it is judged
+        // when the connection is gone.
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            finish(false, false, m_socket->errorString());
+    });
+    m_stall->start();
+    if (m_send && qobject_cast<QFile*>(m_file.get())) {
+        // Files go straight from the page cache to the socket (sendfile),
+        // past Qt's write buffer, which stays empty meanwhile.
+        m_writable = new QSocketNotifier(m_socket->socketDescriptor(), QSocketNotifier::Write, this);
+        m_writable->setEnabled(false);
+        connect(m_writable, &QSocketNotifier::activated, this, &DataTransfer::sendFile);
+        m_offset = m_file->pos();
+        sendFile();
+    } else if (m_send) {
+        connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+            m_stall->start();
+            fill();
+        });
+        fill();
+    } else {
+        connect(m_socket, &QTcpSocket::readyRead, this, &DataTransfer::drain);
+        drain();
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            connectionEnded();
+    }
+}
+
+void DataTransfer::fill() {
+    while (!m_done && !m_sourceDone && m_socket->bytesToWrite() < HighWaterBytes) {
+        const QByteArray chunk = m_file->read(ChunkBytes);
+        if (chunk.isEmpty()) {
+            if (!m_file->atEnd()) {
+                finish(false, true, QStringLiteral("读取文件失败"));
+                return;
+            }
+            m_sourceDone = true;
+            // Closing waits until every byte has gone out.
+            m_socket->disconnectFromHost();
+            if (m_socket->state() == QAbstractSocket::UnconnectedState)
+                connectionEnded();
+            return;
+        }
+        m_socket->write(chunk);
+        m_bytes += chunk.size();
+    }
+}
+
+void DataTransfer::sendFile() {
+    m_writable->setEnabled(false);
+    const int socket = int(m_socket->socketDescriptor());
+    const int file = int(static_cast<QFile*>(m_file.get())->handle());
+    // A bounded share per turn keeps the other sessions moving.
+    for (qint64 sentNow = 0; !m_done && sentNow < SendTurnBytes;) {
+        const ssize_t sent = ::sendfile(socket, file, &m_offset, size_t(ChunkBytes * 4));
+        if (sent > 0) {
+            sentNow += sent;
+            m_bytes += sent;
+            m_stall->start();
+            continue;
+        }
+        if (sent == 0) {
+            m_sourceDone = true;
+            m_socket->disconnectFromHost();
+            if (m_socket && m_socket->state() == QAbstractSocket::UnconnectedState)
+                connectionEnded();
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
+        finish(false, errno == EIO, QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    if (!m_done)
+        m_writable->setEnabled(true);
+}
+
+void DataTransfer::drain() {
+    while (!m_done && m_socket->bytesAvailable() > 0) {
+        const qint64 got = m_socket->read(m_buffer.data(), m_buffer.size());
+        if (got <= 0)
+            break;
+        if (m_file->write(m_buffer.constData(), got) != got) {
+            finish(false, true, QStringLiteral("写入文件失败：%1").arg(m_file->errorString()));
+            return;
+        }
+        m_bytes += got;
+        m_stall->start();
+    }
+}
+
+void DataTransfer::connectionEnded() {
+    if (m_done)
+        return;
+    if (m_send) {
+        if (m_sourceDone && m_socket->bytesToWrite() == 0)
+            finish(true, false, QString());
+        else
+            finish(false, false, QStringLiteral("客户端提前关闭了数据连接"));
+        return;
+    }
+    drain();
+    if (m_done)
+        return;
+    // A client that dies closes all its connections within moments of each
+    // other, not necessarily the control connection first: look at it a
+    // little later, before the old file is replaced.
+    QTimer::singleShot(CommitGraceMs, this, &DataTransfer::keepUpload);
+}
+
+void DataTransfer::keepUpload() {
+    if (m_done)
+        return;
+    if (m_stillWanted && !m_stillWanted()) {
+        finish(false, false, QStringLiteral("客户端已断开，上传作废"));
+        return;
+    }
+    bool kept = true;
+    if (auto* saveFile = qobject_cast<QSaveFile*>(m_file.get()))
+        kept = saveFile->commit();
+    else if (auto* file = qobject_cast<QFile*>(m_file.get()))
+        kept = file->flush();
+    if (!kept) {
+        finish(false, true, QStringLiteral("保存文件失败：%1").arg(m_file->errorString()));
+        return;
+    }
+    m_file.reset();
+    finish(true, false, QString());
+}
+
+void DataTransfer::abort() {
+    finish(false, false, QStringLiteral("传输已中止"));
+}
+
+void DataTransfer::dropFile() {
+    if (auto* saveFile = qobject_cast<QSaveFile*>(m_file.get()))
+        saveFile->cancelWriting();
+    m_file.reset();
+}
+
+void DataTransfer::finish(bool ok, bool localFault, const QString& problem) {
+    if (m_done)
+        return;
+    m_done = true;
+    m_stall->stop();
+    if (m_writable)
+        m_writable->setEnabled(false);
+    if (m_socket)
+        m_socket->disconnect(this);
+    if (!ok) {
+        dropFile();
+        if (m_socket)
+            m_socket->abort();
+    }
+    Q_EMIT finished(ok, localFault, problem);
+}
+
+} // namespace yz::ftpd

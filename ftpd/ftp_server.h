@@ -1,0 +1,59 @@
+#pragma once
+
+#include "access_folder.h"
+#include "login_guard.h"
+#include "password_cache.h"
+#include "server_settings.h"
+
+#include <QObject>
+#include <memory>
+
+class QTcpServer;
+
+namespace yz::ftpd {
+
+// Listens for FTP clients and runs one FtpSession per connection, up to the
+// connection limit. Everything runs on the thread that owns the server.
+class FtpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit FtpServer(QObject* parent = nullptr);
+    ~FtpServer() override;
+
+    enum class Failure {
+        None,
+        NoLogin,       // no account or no password set: nobody could log in
+        NoFolder,      // the access folder does not exist
+        PortForbidden, // binding needs privileges (port 21 on Linux)
+        PortInUse,     // another program listens there
+        Other,
+    };
+
+    // Starts with these settings (a running server is stopped first). On
+    // failure `error` says why in words for the author.
+    Failure start(const ServerSettings& settings, QString* error);
+    void stop();
+    bool isRunning() const;
+    quint16 port() const;
+    int sessionCount() const { return m_sessions; }
+
+    // Another port to offer when the chosen one cannot be used: the first
+    // free one from `from` upwards.
+    static quint16 freePortFrom(quint16 from);
+
+Q_SIGNALS:
+    void logLine(const QString& line);
+    void runningChanged(bool running);
+
+private:
+    void acceptConnections();
+
+    QTcpServer* m_listener = nullptr;
+    ServerSettings m_settings;
+    std::unique_ptr<AccessFolder> m_folder;
+    std::unique_ptr<LoginGuard> m_guard;
+    std::unique_ptr<PasswordCache> m_passwords;
+    int m_sessions = 0;
+};
+
+} // namespace yz::ftpd

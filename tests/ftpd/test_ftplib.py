@@ -1,0 +1,372 @@
+"""The server program driven by Python's ftplib, an independent client:
+bad input of every kind, logins, confinement to the access folder, the
+PORT/EPRT rules, connection limits and time-outs. Every connection goes to
+127.0.0.1. Usage: test_ftplib.py PATH-TO-SERVER-PROGRAM"""
+
+import ftplib
+import io
+import os
+import socket
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ftpd_server import ACCOUNT, PASSWORD, Server  # noqa: E402
+
+PROGRAM = None
+
+
+def reply_code(ftp, raw):
+    """Sends raw bytes as one command line and returns the reply code."""
+    ftp.sock.sendall(raw)
+    try:
+        return int(ftp.getresp()[:3])
+    except ftplib.Error as error:
+        return int(str(error)[:3])
+
+
+class ServerCase(unittest.TestCase):
+    limits = {}
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        base = self.tmp.name
+        # The access folder, and beside it a sibling whose name begins with
+        # the access folder's name.
+        self.root = os.path.join(base, "share")
+        self.sibling = os.path.join(base, "share-sibling")
+        os.makedirs(os.path.join(self.root, "books"))
+        os.makedirs(self.sibling)
+        with open(os.path.join(self.root, "inside.txt"), "wb") as f:
+            f.write(b"inside")
+        with open(os.path.join(self.sibling, "secret.txt"), "wb") as f:
+            f.write(b"secret")
+        os.symlink(self.sibling, os.path.join(self.root, "escape_dir"))
+        os.symlink(os.path.join(self.sibling, "secret.txt"), os.path.join(self.root, "escape_file"))
+        os.symlink("inside.txt", os.path.join(self.root, "link_inside"))
+        self.server = Server(PROGRAM, base, self.root, **self.limits)
+
+    def tearDown(self):
+        code = self.server.stop()
+        self.tmp.cleanup()
+        self.assertEqual(code, 0)
+
+    def client(self, login=True):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.server.port, timeout=20)
+        if login:
+            ftp.login(ACCOUNT, PASSWORD)
+        return ftp
+
+    def outside_untouched(self):
+        self.assertEqual(sorted(os.listdir(self.sibling)), ["secret.txt"])
+        self.assertEqual(sorted(os.listdir(self.tmp.name)),
+                         ["ftpd.ini", "ftpd.log", "share", "share-sibling"])
+
+
+class BadInput(ServerCase):
+    def test_every_bad_input_is_refused_and_the_server_serves_on(self):
+        ftp = self.client()
+        outside = ["../x", "..\\x", "/etc/passwd", "C:\\x", "../share-sibling/secret.txt",
+                   "escape_dir/secret.txt", "escape_file", "escape_dir/new"]
+        rows = [(b"CWD ..", 550), (b"CDUP", 550), (b"CWD escape_dir", 550), (b"CWD ...", 553),
+                (b"RETR ...", 553), (b"MKD ...", 553), (b"STOR ...", 553)]
+        for path in outside:
+            for verb in ("RETR", "STOR", "APPE", "DELE", "MKD", "RMD", "RNFR", "SIZE"):
+                rows.append(((verb + " " + path).encode(), 550))
+        rows += [
+            (b"RETR a\x00b", 501),
+            (b"MKD \xc3\x28bad", 501),
+            (b"STOR \xe4\xb8", 501),
+            (b"X" * 10000, 500),
+            (b"PORT 10,1,2,3,19,136", 504),      # another address
+            (b"PORT 127,0,0,1,0,21", 504),       # a privileged port
+            (b"PORT 127,0,0,1,300,1", 501),
+            (b"EPRT |1|10.1.2.3|5000|", 504),
+            (b"EPRT |1|127.0.0.1|80|", 504),
+            (b"EPRT |2|::1|5000|", 504),
+            (b"EPRT |3|127.0.0.1|5000|", 501),
+            (b"NOPE", 502),
+            (b"", 500),
+        ]
+        for raw, expected in rows:
+            with self.subTest(command=raw[:40]):
+                self.assertEqual(reply_code(ftp, raw + b"\r\n"), expected)
+        # RNTO to a place outside, after a good RNFR.
+        for path in outside:
+            with self.subTest(rnto=path):
+                self.assertEqual(reply_code(ftp, b"RNFR inside.txt\r\n"), 350)
+                self.assertEqual(reply_code(ftp, ("RNTO " + path).encode() + b"\r\n"), 550)
+        self.assertEqual(ftp.pwd(), "/")
+        self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
+        names = ftp.nlst()
+        self.assertNotIn("escape_dir", names)
+        self.assertNotIn("escape_file", names)
+        self.assertIn("link_inside", names)
+        ftp.quit()
+        self.outside_untouched()
+        self.assertEqual(sorted(os.listdir(self.root)),
+                         ["books", "escape_dir", "escape_file", "inside.txt", "link_inside"])
+        with self.client() as again:
+            buffer = io.BytesIO()
+            again.retrbinary("RETR link_inside", buffer.write)
+            self.assertEqual(buffer.getvalue(), b"inside")
+
+    def test_nothing_before_login(self):
+        ftp = self.client(login=False)
+        for raw in (b"LIST", b"RETR inside.txt", b"STOR x", b"DELE inside.txt", b"CWD books", b"PASV"):
+            with self.subTest(command=raw):
+                self.assertEqual(reply_code(ftp, raw + b"\r\n"), 530)
+        self.assertEqual(reply_code(ftp, b"PASS nouser\r\n"), 503)
+        ftp.close()
+        self.assertTrue(os.path.exists(os.path.join(self.root, "inside.txt")))
+
+    def test_a_client_that_vanishes_mid_transfer(self):
+        with open(os.path.join(self.root, "books", "shuji.zip"), "wb") as f:
+            f.write(b"old backup" * 1000)
+        ftp = self.client()
+        ftp.cwd("books")
+        ftp.voidcmd("TYPE I")
+        data = ftp.transfercmd("STOR shuji.zip")
+        data.sendall(b"half of a new backup" * 500)
+        # Gone without a word: the data connection ends, the control
+        # connection goes right after it (ftplib's reader holds the socket
+        # open until it is closed too).
+        data.close()
+        ftp.file.close()
+        ftp.sock.close()
+        with open(os.path.join(self.root, "big.bin"), "wb") as f:
+            f.write(os.urandom(8 << 20))
+        ftp = self.client()
+        data = ftp.transfercmd("RETR big.bin")
+        data.recv(1000)
+        data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+        data.close()  # reset, with unread data
+        ftp.file.close()
+        ftp.sock.close()
+        time.sleep(0.5)
+        with self.client() as ftp:
+            self.assertEqual(ftp.nlst("books"), ["shuji.zip"])  # no half-written file left beside it
+            self.assertEqual(ftp.size("books/shuji.zip"), 10000)
+        with open(os.path.join(self.root, "books", "shuji.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"old backup" * 1000)
+        self.assertTrue(self.server.alive())
+
+
+class Logins(ServerCase):
+    limits = {"failDelayMs": 100}
+
+    def test_anonymous_and_wrong_logins_fail(self):
+        # A right login first: the server remembers it, and must still refuse
+        # every near miss afterwards.
+        self.client().quit()
+        for user, password in (("anonymous", "guest@"), ("ftp", ""), (ACCOUNT, "wrong"),
+                               (ACCOUNT.upper(), PASSWORD), (ACCOUNT, PASSWORD[:-1]), (ACCOUNT, "")):
+            with self.subTest(user=user, password=password):
+                ftp = self.client(login=False)
+                with self.assertRaises(ftplib.error_perm) as caught:
+                    ftp.login(user, password)
+                self.assertTrue(str(caught.exception).startswith("530"))
+                ftp.close()
+
+    def test_three_wrong_passwords_close_the_connection_with_growing_waits(self):
+        ftp = self.client(login=False)
+        waits = []
+        for attempt in range(3):
+            ftp.sendcmd("USER " + ACCOUNT)
+            started = time.monotonic()
+            code = reply_code(ftp, b"PASS wrong\r\n")
+            waits.append(time.monotonic() - started)
+            self.assertEqual(code, 530 if attempt < 2 else 421)
+        with self.assertRaises((EOFError, OSError)):
+            ftp.sendcmd("NOOP")
+        # Each miss waits at least twice as long as the one before.
+        self.assertGreaterEqual(waits[0], 0.1)
+        self.assertGreaterEqual(waits[1], 0.2)
+        self.assertGreaterEqual(waits[2], 0.4)
+
+    def test_ten_wrong_passwords_then_the_right_one(self):
+        misses = 0
+        while misses < 10:
+            ftp = self.client(login=False)
+            for _ in range(3):
+                if misses == 10:
+                    break
+                ftp.sendcmd("USER " + ACCOUNT)
+                code = reply_code(ftp, b"PASS guess%d\r\n" % misses)
+                misses += 1
+                self.assertIn(code, (530, 421))
+            ftp.close()
+        # A new connection also waits longer: the misses count per address.
+        ftp = self.client(login=False)
+        ftp.sendcmd("USER " + ACCOUNT)
+        started = time.monotonic()
+        self.assertEqual(reply_code(ftp, b"PASS again-wrong\r\n"), 530)
+        self.assertGreaterEqual(time.monotonic() - started, 1.6)
+        ftp.close()
+        with self.client() as ftp:
+            self.assertEqual(ftp.pwd(), "/")
+        self.assertTrue(self.server.alive())
+        self.assertNotIn(PASSWORD, self.server.log_text())
+        self.assertNotIn("guess", self.server.log_text())
+
+
+class DataConnections(ServerCase):
+    def test_a_stranger_cannot_take_a_passive_connection(self):
+        with self.client() as ftp:
+            host, port = ftplib.parse227(ftp.sendcmd("PASV"))
+            # Another address of this machine comes first, and is turned away.
+            stranger = socket.socket()
+            stranger.bind(("127.0.0.2", 0))
+            stranger.settimeout(10)
+            stranger.connect((host, port))
+            self.assertEqual(stranger.recv(100), b"")
+            stranger.close()
+            ftp.sendcmd("RETR inside.txt")
+            data = socket.create_connection((host, port), timeout=10)
+            self.assertEqual(data.recv(100), b"inside")
+            data.close()
+            self.assertEqual(ftp.voidresp()[:3], "226")
+
+    def test_port_and_eprt_to_the_client_itself(self):
+        payload = os.urandom(300000)
+        with self.client() as ftp:
+            ftp.set_pasv(False)
+            for name, extended in (("经由PORT.bin", False), ("经由EPRT.bin", True)):
+                with self.subTest(extended=extended):
+                    # ftplib speaks PORT for IPv4; EPRT is asked for by hand.
+                    if extended:
+                        listener = socket.create_server(("127.0.0.1", 0))
+                        port = listener.getsockname()[1]
+                        ftp.voidcmd("EPRT |1|127.0.0.1|%d|" % port)
+                        ftp.sendcmd("STOR " + name)
+                        conn, _ = listener.accept()
+                        conn.sendall(payload)
+                        conn.close()
+                        listener.close()
+                        ftp.voidresp()
+                    else:
+                        ftp.storbinary("STOR " + name, io.BytesIO(payload))
+                    buffer = io.BytesIO()
+                    ftp.retrbinary("RETR " + name, buffer.write)
+                    self.assertEqual(buffer.getvalue(), payload)
+
+
+class ConnectionLimit(ServerCase):
+    def test_two_hundred_idle_connections(self):
+        socks, welcomes = [], []
+        for _ in range(200):
+            s = socket.create_connection(("127.0.0.1", self.server.port), timeout=10)
+            socks.append(s)
+        for s in socks:
+            welcomes.append(s.recv(200)[:3])
+        self.assertEqual(welcomes.count(b"220"), 10)
+        self.assertEqual(welcomes.count(b"421"), 190)
+        for s in socks:
+            s.close()
+        time.sleep(0.3)
+        with self.client() as ftp:
+            self.assertEqual(ftp.pwd(), "/")
+
+
+class TimeLimits(ServerCase):
+    limits = {"idleSeconds": 2, "dataConnectSeconds": 1, "dataStallSeconds": 1}
+
+    def test_an_idle_session_is_closed(self):
+        ftp = self.client()
+        time.sleep(3)
+        line = ftp.sock.recv(200)
+        self.assertTrue(line.startswith(b"421"), line)
+        self.assertEqual(ftp.sock.recv(200), b"")
+
+    def test_data_connection_time_outs(self):
+        with self.client() as ftp:
+            # Passive port offered, never connected to.
+            ftp.sendcmd("PASV")
+            self.assertEqual(ftp.sendcmd("RETR inside.txt")[:3], "150")
+            self.assertEqual(int(ftp.getline()[:3]), 425)
+            # Connected, then silent in the middle of an upload.
+            data = ftp.transfercmd("STOR stalled.bin")
+            data.sendall(b"x" * 1000)
+            line = ftp.getline()
+            self.assertEqual(int(line[:3]), 426, line)
+            data.close()
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
+            self.assertNotIn("stalled.bin", ftp.nlst())
+
+
+class Rights(ServerCase):
+    limits = {"upload": False, "download": False, "createFolder": False, "delete": False,
+              "rename": False, "list": False}
+
+    def test_every_right_is_checked(self):
+        with self.client() as ftp:
+            for raw in (b"STOR new.txt", b"APPE inside.txt", b"RETR inside.txt", b"MKD new",
+                        b"DELE inside.txt", b"RMD books", b"RNFR inside.txt", b"LIST", b"NLST", b"MLSD",
+                        b"SIZE inside.txt"):
+                with self.subTest(command=raw):
+                    self.assertEqual(reply_code(ftp, raw + b"\r\n"), 550)
+            self.assertEqual(ftp.cwd("books")[:3], "250")
+        self.assertEqual(sorted(os.listdir(self.root)),
+                         ["books", "escape_dir", "escape_file", "inside.txt", "link_inside"])
+
+
+class Commands(ServerCase):
+    def test_the_commands_clients_use(self):
+        payload = os.urandom(100000)
+        with self.client() as ftp:
+            self.assertIn("UTF8", ftp.sendcmd("FEAT"))
+            self.assertEqual(ftp.sendcmd("OPTS UTF8 ON")[:3], "200")
+            self.assertEqual(ftp.sendcmd("SYST")[:3], "215")
+            ftp.voidcmd("TYPE I")
+            ftp.voidcmd("MODE S")
+            ftp.voidcmd("STRU F")
+            self.assertEqual(ftp.mkd("备份/作者"[:2]), "/备份")
+            ftp.cwd("备份")
+            self.assertEqual(ftp.pwd(), "/备份")
+            ftp.storbinary("STOR 书籍.zip", io.BytesIO(payload))
+            ftp.storbinary("APPE 书籍.zip", io.BytesIO(b"tail"))
+            self.assertEqual(ftp.size("书籍.zip"), len(payload) + 4)
+            # A resumed upload continues the file where REST says and ends it there.
+            ftp.storbinary("STOR 续传.bin", io.BytesIO(b"0123456789"))
+            ftp.storbinary("STOR 续传.bin", io.BytesIO(b"abc"), rest=4)
+            with open(os.path.join(self.root, "备份", "续传.bin"), "rb") as f:
+                self.assertEqual(f.read(), b"0123abc")
+            ftp.delete("续传.bin")
+            self.assertRegex(ftp.sendcmd("MDTM 书籍.zip"), r"^213 \d{14}$")
+            buffer = io.BytesIO()
+            ftp.retrbinary("RETR 书籍.zip", buffer.write, rest=100)
+            self.assertEqual(buffer.getvalue(), payload[100:] + b"tail")
+            facts = dict(ftp.mlsd())
+            self.assertEqual(facts["书籍.zip"]["type"], "file")
+            lines = []
+            ftp.retrlines("LIST", lines.append)
+            self.assertTrue(lines[0].startswith("-rw") and lines[0].endswith(" 书籍.zip"), lines)
+            ftp.rename("书籍.zip", "旧书籍.zip")
+            with open(os.path.join(self.root, "备份", "另一个.zip"), "wb") as f:
+                f.write(b"other")
+            with self.assertRaises(ftplib.error_perm):
+                ftp.rename("旧书籍.zip", "另一个.zip")  # never over an existing file
+            ftp.delete("旧书籍.zip")
+            ftp.delete("另一个.zip")
+            ftp.sendcmd("CDUP")
+            ftp.rmd("备份")
+            self.assertEqual(ftp.nlst(), ["books", "inside.txt", "link_inside"])
+            self.assertEqual(ftp.sendcmd("ABOR")[:3], "226")
+            # ABOR in the middle of a download, sent as urgent data as ftplib does.
+            with open(os.path.join(self.root, "big.bin"), "wb") as f:
+                f.truncate(64 << 20)
+            data = ftp.transfercmd("RETR big.bin")
+            data.recv(1000)
+            ftp.sock.sendall(b"ABOR\r\n", socket.MSG_OOB)
+            self.assertEqual(ftp.getline()[:3], "426")
+            self.assertEqual(ftp.getline()[:3], "226")
+            data.close()
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
