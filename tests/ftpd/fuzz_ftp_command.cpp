@@ -7,6 +7,8 @@
 #include "ftp_command.h"
 #include "virtual_path.h"
 
+#include "../fuzz_support/standalone_fuzz.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <cstddef>
@@ -58,66 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #ifdef YZ_FUZZ_STANDALONE
 
-namespace {
-
-const char* const kSeeds[] = {
-    "RETR ../x\r",
-    "STOR ..\\..\\x",
-    "CWD /a/./b/../../..",
-    "MKD 书籍/卷一",
-    "PORT 127,0,0,1,4,1",
-    "EPRT |1|127.0.0.1|5000|",
-    "EPRT |2|::ffff:127.0.0.1|1024|",
-    "\xFF\xF4\xFF\xF2"
-    "ABOR",
-    "DELE C:\\x",
-    "RNFR ...",
-    "USER \xC3\x28",
-};
-
-struct Lcg {
-    uint32_t state;
-    uint32_t next() { return state = state * 1664525u + 1013904223u; }
-};
-
-QByteArray mutate(QByteArray input, Lcg& rng) {
-    static const char kInteresting[] = {'\0', '\r', '\n', '.',    '/',    '\\',  ':',
-                                        '|',  ',',  ' ',  '\xFF', '\xC3', '\x80'};
-    const int edits = 1 + int(rng.next() % 6);
-    for (int e = 0; e < edits; ++e) {
-        const uint32_t kind = rng.next() % 4;
-        const qsizetype at = input.isEmpty() ? 0 : qsizetype(rng.next() % uint32_t(input.size() + 1));
-        const char byte =
-            (rng.next() % 2) ? kInteresting[rng.next() % sizeof kInteresting] : char(rng.next());
-        if (kind == 0 || input.isEmpty())
-            input.insert(at, byte);
-        else if (kind == 1 && at < input.size())
-            input[at] = byte;
-        else if (kind == 2 && at < input.size())
-            input.remove(at, 1 + qsizetype(rng.next() % 3));
-        else
-            input.insert(at, "/..");
-    }
-    return input;
-}
-
-} // namespace
-
 int main() {
-    Lcg rng{20261213u};
-    int runs = 0;
-    for (const char* seed : kSeeds) {
-        const QByteArray base(seed);
-        QByteArray current = base;
-        for (int i = 0; i < 3000; ++i) {
-            current = (i % 40 == 0) ? base : mutate(current, rng);
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(current.constData()),
-                                   size_t(current.size()));
-            ++runs;
-        }
-    }
-    std::printf("command parser: %d inputs, no fault\n", runs);
-    return 0;
+    yz::fuzz::StandaloneRun run{
+        "command parser", {}, QByteArray("\0\r\n./\\:|, \xFF\xC3\x80", 13), "/..", 20261213u, 3000, 40, 0};
+    for (const char* seed :
+         {"RETR ../x\r", "STOR ..\\..\\x", "CWD /a/./b/../../..", "MKD 书籍/卷一", "PORT 127,0,0,1,4,1",
+          "EPRT |1|127.0.0.1|5000|", "EPRT |2|::ffff:127.0.0.1|1024|",
+          "\xFF\xF4\xFF\xF2"
+          "ABOR",
+          "DELE C:\\x", "RNFR ...", "USER \xC3\x28"})
+        run.seeds.emplace_back(seed);
+    return yz::fuzz::runStandalone(run, LLVMFuzzerTestOneInput);
 }
 
 #endif

@@ -7,6 +7,8 @@
 #include "royalty/memory_ledger.h"
 #include "royalty/settlement.h"
 
+#include "../fuzz_support/standalone_fuzz.h"
+
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -49,68 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #ifdef YZ_FUZZ_STANDALONE
 
-namespace {
-
-const char* const kSeeds[] = {
-    "XX\xD5\xBD\xC9\xF1--XX--210000--30\r\nXX\xC5\xBE\xF1\xB7--XX--180000--20",
-    "A----1000--8\r\n\r\n",
-    "A--B\nC--D\rE--\x81--\xFF\xFE\x30\x81",
-    "\xA3\xB3\xA3\xB0--\xA1\xA1--99999999999999999999999--8.5\r\n--\r\n----",
-    "f1--f2--f3--f4--f5--f6--f7--f8--f9--f10--f11--f12--f13--f14--f15--f16--f17--f18--f19--f20",
-};
-
-// A small fixed-seed generator: the same mutations on every run and machine.
-struct Lcg {
-    uint32_t state;
-    uint32_t next() { return state = state * 1664525u + 1013904223u; }
-};
-
-QByteArray mutate(QByteArray input, Lcg& rng) {
-    static const char kInteresting[] = {'\0', '\r', '\n', '-', '\x81', '\xFE', '\x30', '\xFF', '\x80'};
-    const int edits = 1 + int(rng.next() % 8);
-    for (int e = 0; e < edits; ++e) {
-        const uint32_t kind = rng.next() % 4;
-        const qsizetype at = input.isEmpty() ? 0 : qsizetype(rng.next() % uint32_t(input.size() + 1));
-        const char byte =
-            (rng.next() % 2) ? kInteresting[rng.next() % sizeof kInteresting] : char(rng.next());
-        if (kind == 0 || input.isEmpty())
-            input.insert(at, byte);
-        else if (kind == 1 && at < input.size())
-            input[at] = byte;
-        else if (kind == 2 && at < input.size())
-            input.remove(at, 1 + qsizetype(rng.next() % 4));
-        else
-            input.insert(at, "--\r\n");
-    }
-    return input;
-}
-
-} // namespace
-
 int main() {
-    Lcg rng{20260101u};
-    int runs = 0;
-    for (const char* seed : kSeeds) {
-        const QByteArray base(seed);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(base.constData()), size_t(base.size()));
-        ++runs;
-        QByteArray current = base;
-        for (int i = 0; i < 2000; ++i) {
-            current = (i % 50 == 0) ? base : mutate(current, rng);
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(current.constData()),
-                                   size_t(current.size()));
-            ++runs;
-        }
-    }
-    for (int length = 0; length < 64; ++length) {
-        QByteArray noise;
-        for (int i = 0; i < length; ++i)
-            noise.append(char(rng.next() >> 24));
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(noise.constData()), size_t(noise.size()));
-        ++runs;
-    }
-    std::printf("ledger reader: %d inputs, no fault\n", runs);
-    return 0;
+    yz::fuzz::StandaloneRun run{
+        "ledger reader", {}, QByteArray("\0\r\n-\x81\xFE\x30\xFF\x80", 9), "--\r\n", 20260101u, 2000, 50, 64};
+    for (const char* seed :
+         {"XX\xD5\xBD\xC9\xF1--XX--210000--30\r\nXX\xC5\xBE\xF1\xB7--XX--180000--20", "A----1000--8\r\n\r\n",
+          "A--B\nC--D\rE--\x81--\xFF\xFE\x30\x81",
+          "\xA3\xB3\xA3\xB0--\xA1\xA1--99999999999999999999999--8.5\r\n--\r\n----",
+          "f1--f2--f3--f4--f5--f6--f7--f8--f9--f10--f11--f12--f13--f14--f15--f16--f17--f18--f19--f20"})
+        run.seeds.emplace_back(seed);
+    return yz::fuzz::runStandalone(run, LLVMFuzzerTestOneInput);
 }
 
 #endif
