@@ -1,6 +1,7 @@
 #include "editor_commands.h"
 
 #include "editor/document_editor.h"
+#include "editor/editor_document.h"
 #include "editor/objects_facet.h"
 #include "editor/page_facet.h"
 #include "editor/revision_facet.h"
@@ -20,6 +21,9 @@ using editor::DocumentEditor;
 EditorCommands::EditorCommands(DocumentEditor* editor, Prompter* prompter, MainMenu* menu, QObject* parent)
     : QObject(parent), m_editor(editor), m_prompter(prompter), m_menu(menu) {
     connectOneCallItems();
+    // After every open the check shows the mode the document came with.
+    connect(&editor->document(), &editor::EditorDocument::revisionModeChanged, this,
+            &EditorCommands::syncRevisionCheck);
 }
 
 void EditorCommands::connectOneCallItems() {
@@ -33,7 +37,8 @@ void EditorCommands::connectOneCallItems() {
     auto table = [e] { return e->tableFacet(); };
     auto page = [e] { return e->pageFacet(); };
 
-    // "撤消" has no handler: it only holds Ctrl+Z.
+    // "撤消" takes the last edit of the text back (Ctrl+Z, held by the item).
+    on("编辑(&E)/撤消", [e] { e->undo(); });
     on("编辑(&E)/剪切", [e] { e->cut(); });
     on("编辑(&E)/复制", [e] { e->copy(); });
     on("编辑(&E)/粘贴", [e] { e->paste(); });

@@ -18,7 +18,7 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     m_editor->setObjectName(QStringLiteral("办公组件1"));
     m_menu = std::make_unique<MainMenu>(menuBar());
     // The text view would take Ctrl+Z for its own undo before the menu sees
-    // it; the item "撤消" holds that key and does nothing.
+    // it; the key belongs to the item "撤消".
     if (QWidget* view = m_editor->textView())
         view->installEventFilter(this);
     placeEditor();

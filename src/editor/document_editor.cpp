@@ -251,6 +251,18 @@ void DocumentEditor::printPreview() {
     runDialog(dialog);
 }
 
+void DocumentEditor::undo() {
+    QTextCursor cursor = d->view->textCursor();
+    document().current()->undo(&cursor);
+    d->view->setTextCursor(cursor);
+}
+
+void DocumentEditor::redo() {
+    QTextCursor cursor = d->view->textCursor();
+    document().current()->redo(&cursor);
+    d->view->setTextCursor(cursor);
+}
+
 void DocumentEditor::cut() {
     TextCommands(d->view).cut();
 }

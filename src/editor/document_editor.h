@@ -77,6 +77,9 @@ public:
     void printPreview();
 
     // --- editing ---------------------------------------------------------
+    // The current sheet's text: the last edit taken back, or done again.
+    void undo();
+    void redo();
     void cut();
     void copy();
     void paste();

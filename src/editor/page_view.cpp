@@ -182,6 +182,11 @@ void PageView::mousePressEvent(QMouseEvent* event) {
     QGraphicsView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
+    // A click into the text leaves the objects: a chosen object must not be
+    // taken away by the next Backspace meant for the text.
+    QGraphicsItem* hit = itemAt(event->position().toPoint());
+    if (!hit || hit == m_text)
+        m_objects->select({});
     // A click on the paper below the last line (or in a margin) lands on no
     // item, and the scene would leave the text without keyboard focus: the
     // author would type into nothing. The caret goes to the nearest place.
@@ -251,9 +256,19 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void PageView::keyPressEvent(QKeyEvent* event) {
-    // Delete takes chosen objects away rather than text under them.
+    // Esc lets go of the chosen objects; the caret goes back to the text.
+    if (event->key() == Qt::Key_Escape && !m_objects->selected().isEmpty()) {
+        m_objects->select({});
+        m_text->setFocus(Qt::OtherFocusReason);
+        Q_EMIT keyPressed(KeyCodes::windowsKeyCode(event->key()));
+        return;
+    }
+    // Delete takes chosen objects away rather than text under them. Objects
+    // stay chosen only until the next click into the text (see
+    // mousePressEvent), so a key meant for the text never takes one.
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
         m_objects->removeSelected()) {
+        m_text->setFocus(Qt::OtherFocusReason);
         Q_EMIT keyPressed(KeyCodes::windowsKeyCode(event->key()));
         return;
     }

@@ -1,5 +1,8 @@
 #include "app_fixture.h"
 
+#include "editor/object_layer.h"
+#include "editor/objects_facet.h"
+#include "editor/page_view.h"
 #include "editor/revision_facet.h"
 #include "editor/sheet_facet.h"
 
@@ -71,14 +74,64 @@ private Q_SLOTS:
         QCOMPARE(f.editor()->revisionFacet()->isRevisionMode(), before);
     }
 
-    void undoKeyDoesNothing() {
+    // "撤消" and Ctrl+Z take the last edit back; Ctrl+Y does it again.
+    void undoAndRedo() {
         AppFixture f;
         QWidget* view = f.focusText();
         QTest::keyClicks(view, QStringLiteral("abc"));
-        QCOMPARE(sheetText(f), QStringLiteral("abc"));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClicks(view, QStringLiteral("de"));
+        QCOMPARE(sheetText(f), QStringLiteral("abc\rde"));
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheetText(f), QStringLiteral("abc\r"));
         f.action(QStringLiteral("编辑(&E)/撤消"))->trigger();
-        QCOMPARE(sheetText(f), QStringLiteral("abc"));
+        QVERIFY(sheetText(f).size() < 4);
+        QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(sheetText(f), QStringLiteral("abc\rde"));
+    }
+
+    // An inserted object is chosen; a click into the text lets go of it, so
+    // Backspace then deletes text and the object stays. Esc lets go too.
+    void keysMeantForTheTextNeverTakeAnObject() {
+        AppFixture f;
+        QWidget* view = f.focusText();
+        QTest::keyClicks(view, QStringLiteral("xyz"));
+        editor::ObjectsFacet* objects = f.editor()->objectsFacet();
+        f.action(QStringLiteral("插入(&I)/对象/圆"))->trigger();
+        QCOMPARE(objects->objectCount(), 1);
+        QCOMPARE(objects->selectedCount(), 1);
+        f.focusText(); // a click into the text
+        QCOMPARE(objects->selectedCount(), 0);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(objects->objectCount(), 1);
+        QCOMPARE(sheetText(f), QStringLiteral("xy"));
+
+        f.editor()->pageView()->objectLayer()->select({0});
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(objects->selectedCount(), 0);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(objects->objectCount(), 1);
+
+        f.editor()->pageView()->objectLayer()->select({0});
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(objects->objectCount(), 0);
+        QCOMPARE(sheetText(f), QStringLiteral("x"));
+    }
+
+    // After an open the check shows the mode the document was saved in.
+    void revisionCheckFollowsAnOpenedDocument() {
+        AppFixture f;
+        QAction* item = f.action(QStringLiteral("视图(&W)/修订状态"));
+        ScriptedPrompter quiet;
+        editor::DocumentEditor writer(&quiet);
+        writer.revisionFacet()->setRevisionMode(true);
+        const QString path = f.file(QStringLiteral("修订.ewd"));
+        QVERIFY(writer.saveToPath(path));
+        QVERIFY(!item->isChecked());
+        QVERIFY(f.editor()->openDocument(path, QString(), false, false));
+        QVERIFY(item->isChecked());
     }
 };
 
