@@ -30,7 +30,7 @@ bool DocumentFiles::open(const QString& fileName, const QString& password, bool 
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Open;
         request.title = QStringLiteral("打开");
-        request.filter = fileFilter();
+        request.filter = openFilter();
         request.defaultSuffix = QStringLiteral("ewd");
         const std::optional<QString> chosen = m_prompter->chooseFile(request);
         if (!chosen || chosen->isEmpty())

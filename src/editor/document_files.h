@@ -26,6 +26,8 @@ public:
     QString programName() const { return m_programName; }
 
     static QString fileFilter() { return QStringLiteral("砚舟(*.ewd)|*.ewd"); }
+    // Opening also offers the .ost files that "另存为" can write.
+    static QString openFilter() { return QStringLiteral("砚舟(*.ewd)|*.ewd|OST文件|*.ost"); }
 
     bool open(const QString& fileName, const QString& password, bool showOpenDialog, bool showPasswordDialog);
     bool saveToPath(const QString& path, QString* errorOut);

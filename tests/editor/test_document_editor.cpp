@@ -361,13 +361,13 @@ private Q_SLOTS:
         QVERIFY(locked.openDocument(file, QStringLiteral("新密码"), false, false));
     }
 
-    void openDialogUsesEwdFilterAndCancelKeepsDocument() {
+    void openDialogOffersEwdAndOstAndCancelKeepsDocument() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);
         typeInto(editor, QStringLiteral("留着"));
         QVERIFY(!editor.openDocument());
         QCOMPARE(prompter.shown().size(), 1);
-        QCOMPARE(prompter.shown().first().file.filter, QStringLiteral("砚舟(*.ewd)|*.ewd"));
+        QCOMPARE(prompter.shown().first().file.filter, QStringLiteral("砚舟(*.ewd)|*.ewd|OST文件|*.ost"));
         QCOMPARE(editor.sheetFacet()->currentSheetText(), QStringLiteral("留着"));
     }
 
