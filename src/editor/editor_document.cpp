@@ -72,6 +72,22 @@ void EditorDocument::deleteText(QTextCursor& range) {
     range.setPosition(start);
 }
 
+void EditorDocument::replaceText(QTextCursor& selection, const QString& replacement) {
+    if (!m_revisionMode || !selection.hasSelection()) {
+        selection.insertText(replacement);
+        return;
+    }
+    QTextDocument* text = selection.document();
+    const int end = selection.selectionEnd();
+    QTextCursor struck = selection;
+    deleteText(struck);
+    QTextCursor insert(text);
+    insert.setPosition(end);
+    insert.insertText(replacement);
+    markInserted(text, end, end + int(replacement.size()));
+    selection = insert;
+}
+
 QList<EwdRevision> EditorDocument::revisions() const {
     QList<EwdRevision> all;
     for (int i = 0; i < m_sheets.size(); ++i)

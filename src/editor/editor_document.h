@@ -65,6 +65,10 @@ public:
     // Deletes what `range` selects; in revision mode the text stays, marked
     // as deleted. The cursor ends where the deletion began.
     void deleteText(QTextCursor& range);
+    // Puts `replacement` in place of the selected text; in revision mode the
+    // old text stays, marked deleted, and the new one follows it, marked
+    // inserted. The cursor ends after the replacement.
+    void replaceText(QTextCursor& selection, const QString& replacement);
     // In revision mode, marks text from..to of `text` as just inserted.
     void markInserted(QTextDocument* text, int from, int to);
 

@@ -88,16 +88,24 @@ bool FindReplaceDialog::findNext() {
     return true;
 }
 
+TextFinder::Replacer FindReplaceDialog::replacer() const {
+    // In revision mode a replacement is recorded like typing over a selection.
+    EditorDocument* document = &m_editor->document();
+    return [document](QTextCursor& match, const QString& replacement) {
+        document->replaceText(match, replacement);
+    };
+}
+
 void FindReplaceDialog::replaceOne() {
     QTextCursor cursor = m_editor->textCursor();
-    if (TextFinder::replace(cursor, m_find->text(), m_replace->text(), options()))
+    if (TextFinder::replace(cursor, m_find->text(), m_replace->text(), options(), replacer()))
         m_editor->setTextCursor(cursor);
     findNext();
 }
 
 int FindReplaceDialog::replaceAll() {
-    const int count =
-        TextFinder::replaceAll(m_editor->document().current(), m_find->text(), m_replace->text(), options());
+    const int count = TextFinder::replaceAll(m_editor->document().current(), m_find->text(),
+                                             m_replace->text(), options(), replacer());
     if (count == 0) {
         notFound();
         return 0;

@@ -27,6 +27,7 @@ public:
     int replaceAll();
 
 private:
+    TextFinder::Replacer replacer() const;
     TextFinder::Options options() const;
     void notFound();
 

@@ -37,15 +37,18 @@ QTextCursor TextFinder::find(QTextDocument* document, const QTextCursor& from, c
 }
 
 bool TextFinder::replace(QTextCursor& cursor, const QString& text, const QString& replacement,
-                         const Options& options) {
+                         const Options& options, const Replacer& replaceWith) {
     if (!cursor.hasSelection() || !sameText(cursor.selectedText(), text, options.caseSensitive))
         return false;
-    cursor.insertText(replacement);
+    if (replaceWith)
+        replaceWith(cursor, replacement);
+    else
+        cursor.insertText(replacement);
     return true;
 }
 
 int TextFinder::replaceAll(QTextDocument* document, const QString& text, const QString& replacement,
-                           const Options& options) {
+                           const Options& options, const Replacer& replaceWith) {
     if (text.isEmpty())
         return 0;
     Options forward = options;
@@ -58,7 +61,10 @@ int TextFinder::replaceAll(QTextDocument* document, const QString& text, const Q
         QTextCursor found = document->find(text, at, flags(forward));
         if (found.isNull())
             break;
-        found.insertText(replacement);
+        if (replaceWith)
+            replaceWith(found, replacement);
+        else
+            found.insertText(replacement);
         ++count;
         // Continue after the replacement so a replacement that contains the
         // text is not replaced again.

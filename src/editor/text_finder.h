@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTextCursor>
+#include <functional>
 
 class QTextDocument;
 
@@ -22,11 +23,14 @@ public:
                             const Options& options);
     // Replaces the match `cursor` selects when it matches `text`. True when
     // it did.
+    // How a match is replaced; plain insertion unless given (the editor
+    // passes one that records revisions).
+    using Replacer = std::function<void(QTextCursor& match, const QString& replacement)>;
     static bool replace(QTextCursor& cursor, const QString& text, const QString& replacement,
-                        const Options& options);
+                        const Options& options, const Replacer& replaceWith = {});
     // Replaces every match as one undo step; the number replaced.
     static int replaceAll(QTextDocument* document, const QString& text, const QString& replacement,
-                          const Options& options);
+                          const Options& options, const Replacer& replaceWith = {});
 };
 
 } // namespace yz::editor

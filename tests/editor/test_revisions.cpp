@@ -1,12 +1,15 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/find_replace_dialog.h"
 #include "editor/review_dialog.h"
 #include "editor/revision_facet.h"
 #include "editor/sheet_facet.h"
 #include "platform/clock.h"
 #include "platform/scripted_prompter.h"
 
+#include <QDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +64,40 @@ struct Fixture {
 class TestRevisions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Replace-all under revision: each match stays, struck, with its
+    // replacement after it, marked inserted; one undo takes it all back.
+    void replaceAllIsRecorded() {
+        Fixture f;
+        f.editor.document().current()->clearUndoRedoStacks();
+        f.editor.setDialogRunner([](QDialog& dialog) {
+            auto& replace = dynamic_cast<FindReplaceDialog&>(dialog);
+            replace.findField()->setText(QStringLiteral("文"));
+            replace.replaceField()->setText(QStringLiteral("字"));
+            replace.replaceAll();
+            return int(QDialog::Rejected);
+        });
+        QTextCursor(f.editor.document().current()).insertText(QStringLiteral("文"));
+        f.editor.document().current()->clearUndoRedoStacks();
+        const QString before = f.text();
+        const int revisionsBefore = int(f.editor.document().revisions().size());
+        f.editor.replaceDialog();
+        QCOMPARE(f.text(), QStringLiteral("文字旧文字"));
+        const QList<EwdRevision> revisions = f.editor.document().revisions();
+        QCOMPARE(revisions.size() - revisionsBefore, 4);
+        int deletions = 0;
+        int insertions = 0;
+        for (const EwdRevision& r : revisions) {
+            if (r.kind == EwdRevision::Kind::Deletion && r.text == QStringLiteral("文"))
+                ++deletions;
+            if (r.kind == EwdRevision::Kind::Insertion && r.text == QStringLiteral("字"))
+                ++insertions;
+        }
+        QCOMPARE(deletions, 2);
+        QCOMPARE(insertions, 2);
+        f.editor.document().current()->undo();
+        QCOMPARE(f.text(), before);
+    }
+
     void typingAndDeletingAreRecorded() {
         Fixture f;
         QTest::keyClicks(f.editor.textView(), QStringLiteral("ab"));
