@@ -9,10 +9,15 @@
 #include "text_commands.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -289,6 +294,55 @@ void PageView::wheelEvent(QWheelEvent* event) {
         return;
     }
     QGraphicsView::wheelEvent(event);
+}
+
+QMenu* PageView::createTextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("正文右键菜单"));
+    QTextDocument* text = m_document->current();
+    const bool chosen = textCursor().hasSelection();
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    auto add = [menu](const QString& label, const QKeySequence& keys, bool enabled, auto call) {
+        QAction* action = menu->addAction(label);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, call);
+    };
+    add(QStringLiteral("撤消(&U)"), QKeySequence::Undo, text->isUndoAvailable(), [this, text] {
+        QTextCursor cursor = textCursor();
+        text->undo(&cursor);
+        setTextCursor(cursor);
+    });
+    add(QStringLiteral("重做(&R)"), QKeySequence::Redo, text->isRedoAvailable(), [this, text] {
+        QTextCursor cursor = textCursor();
+        text->redo(&cursor);
+        setTextCursor(cursor);
+    });
+    menu->addSeparator();
+    add(QStringLiteral("剪切(&T)"), QKeySequence::Cut, chosen, [this] { TextCommands(this).cut(); });
+    add(QStringLiteral("复制(&C)"), QKeySequence::Copy, chosen, [this] { TextCommands(this).copy(); });
+    add(QStringLiteral("粘贴(&P)"), QKeySequence::Paste,
+        clipboard && (clipboard->hasText() || clipboard->hasHtml()), [this] { TextCommands(this).paste(); });
+    add(QStringLiteral("删除(&D)"), QKeySequence::Delete, chosen,
+        [this] { TextCommands(this).deleteSelection(); });
+    menu->addSeparator();
+    add(QStringLiteral("全选(&A)"), QKeySequence::SelectAll, !text->isEmpty(),
+        [this] { TextCommands(this).selectAll(); });
+    return menu;
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent* event) {
+    // Objects keep their own menus; the text gets ours, so a paste or a
+    // delete from the menu is recorded in revision mode like one by key.
+    QGraphicsItem* hit = itemAt(event->pos());
+    if (hit && hit != m_text) {
+        QGraphicsView::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = createTextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void PageView::focusInEvent(QFocusEvent* event) {

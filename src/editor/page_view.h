@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 class QGraphicsTextItem;
+class QMenu;
 
 namespace yz::editor {
 
@@ -35,6 +36,10 @@ public:
     int zoom() const { return m_zoom; }
     int pageCount() const;
 
+    // The text's right-click menu: the same commands, and the same undo
+    // history and revision marks, as the keys and the 编辑 menu.
+    QMenu* createTextMenu(QWidget* parent);
+
 Q_SIGNALS:
     void leftButtonDown();
     // Windows virtual-key code of each key pressed in the view.
@@ -49,6 +54,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void showCurrentSheet();

@@ -1,20 +1,25 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/find_replace_dialog.h"
+#include "editor/page_view.h"
 #include "editor/review_dialog.h"
 #include "editor/revision_facet.h"
 #include "editor/sheet_facet.h"
 #include "platform/clock.h"
 #include "platform/scripted_prompter.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 
 using namespace yz;
 using namespace yz::editor;
@@ -64,6 +69,40 @@ struct Fixture {
 class TestRevisions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The text's right-click menu deletes and pastes as the keys do: in
+    // revision mode both are on record.
+    void rightClickDeleteAndPasteAreRecorded() {
+        Fixture f;
+        QTextCursor first(f.editor.document().current());
+        first.setPosition(0);
+        first.setPosition(1, QTextCursor::KeepAnchor);
+        f.editor.setTextCursor(first);
+        auto trigger = [&f](const QString& label) {
+            std::unique_ptr<QMenu> menu(f.editor.pageView()->createTextMenu(nullptr));
+            for (QAction* action : menu->actions())
+                if (action->text() == label) {
+                    QVERIFY2(action->isEnabled(), qPrintable(label));
+                    action->trigger();
+                    return;
+                }
+            QFAIL(qPrintable(label));
+        };
+        trigger(QStringLiteral("删除(&D)"));
+        QCOMPARE(f.text(), QStringLiteral("旧文")); // struck, not gone
+        QGuiApplication::clipboard()->setText(QStringLiteral("贴"));
+        QTextCursor end(f.editor.document().current());
+        end.movePosition(QTextCursor::End);
+        f.editor.setTextCursor(end);
+        trigger(QStringLiteral("粘贴(&P)"));
+        QCOMPARE(f.text(), QStringLiteral("旧文贴"));
+        const QList<EwdRevision> revisions = f.editor.document().revisions();
+        QCOMPARE(revisions.size(), 2);
+        QCOMPARE(revisions.at(0).kind, EwdRevision::Kind::Deletion);
+        QCOMPARE(revisions.at(0).text, QStringLiteral("旧"));
+        QCOMPARE(revisions.at(1).kind, EwdRevision::Kind::Insertion);
+        QCOMPARE(revisions.at(1).text, QStringLiteral("贴"));
+    }
+
     // Replace-all under revision: each match stays, struck, with its
     // replacement after it, marked inserted; one undo takes it all back.
     void replaceAllIsRecorded() {
