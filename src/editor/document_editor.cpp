@@ -44,6 +44,8 @@ struct DocumentEditor::Private {
     SheetTabBar* tabs = nullptr;
     std::unique_ptr<DocumentFiles> files;
     std::unique_ptr<QPrinter> printer;
+    // The author chose paper and orientation in "打印设置": printing keeps them.
+    bool paperChosen = false;
     DialogRunner runner;
     Clock ownClock;
     const Clock* clock = &ownClock;
@@ -226,7 +228,8 @@ void DocumentEditor::passwordDialog() {
 
 void DocumentEditor::printerSetup() {
     QPageSetupDialog dialog(printer(), this);
-    runDialog(dialog);
+    if (runDialog(dialog) == QDialog::Accepted)
+        d->paperChosen = true;
 }
 
 bool DocumentEditor::print(bool showSettings) {
@@ -237,7 +240,8 @@ bool DocumentEditor::print(bool showSettings) {
             return false;
         dialog.apply();
     }
-    const bool printed = PageRenderer(*d->document).print(target, target->fromPage(), target->toPage());
+    const bool printed =
+        PageRenderer(*d->document).print(target, target->fromPage(), target->toPage(), d->paperChosen);
     if (!printed)
         d->files->warn(QStringLiteral("无法打印文档。"));
     return printed;
@@ -247,7 +251,7 @@ void DocumentEditor::printPreview() {
     QPrintPreviewDialog dialog(printer(), this);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* preview) { PageRenderer(*d->document).print(preview); });
+            [this](QPrinter* preview) { PageRenderer(*d->document).print(preview, 0, 0, d->paperChosen); });
     runDialog(dialog);
 }
 

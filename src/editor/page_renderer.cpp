@@ -82,24 +82,34 @@ QImage PageRenderer::image(int pageNumber, int scalePercent, bool mirror) const 
     return image;
 }
 
-bool PageRenderer::print(QPrinter* printer, int from, int to) const {
+bool PageRenderer::print(QPrinter* printer, int from, int to, bool onPrinterPaper) const {
     const PageGeometry geometry(m_document.page());
     const QSize mm = geometry.pageSizeHundredthsMm();
     printer->setFullPage(true);
-    printer->setPageLayout(
-        QPageLayout(QPageSize(QSizeF(mm.width() / 100.0, mm.height() / 100.0), QPageSize::Millimeter),
-                    QPageLayout::Portrait, QMarginsF()));
+    if (!onPrinterPaper)
+        printer->setPageLayout(
+            QPageLayout(QPageSize(QSizeF(mm.width() / 100.0, mm.height() / 100.0), QPageSize::Millimeter),
+                        QPageLayout::Portrait, QMarginsF()));
     const int count = pageCount();
     const int first = from > 0 ? std::min(from, count) : 1;
     const int last = to > 0 ? std::clamp(to, first, count) : count;
     QPainter painter;
     if (!painter.begin(printer))
         return false;
-    const qreal scale = printer->resolution() / PageGeometry::kDpi;
+    qreal scale = printer->resolution() / PageGeometry::kDpi;
+    QPointF offset;
+    if (onPrinterPaper) {
+        const QRectF paper = printer->pageLayout().fullRectPixels(printer->resolution());
+        const QSizeF page(PageGeometry::toPixels(mm.width()), PageGeometry::toPixels(mm.height()));
+        scale = std::min(paper.width() / page.width(), paper.height() / page.height());
+        offset =
+            QPointF((paper.width() - page.width() * scale) / 2, (paper.height() - page.height() * scale) / 2);
+    }
     for (int number = first; number <= last; ++number) {
         if (number > first)
             printer->newPage();
         painter.save();
+        painter.translate(offset);
         painter.scale(scale, scale);
         paint(&painter, number - 1);
         painter.restore();

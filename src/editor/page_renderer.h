@@ -23,7 +23,10 @@ public:
     QImage image(int pageNumber, int scalePercent, bool mirror) const;
     // Prints pages `from`..`to` (from 1; 0 and 0 for all). False when the
     // printer could not be started.
-    bool print(QPrinter* printer, int from = 0, int to = 0) const;
+    // With `onPrinterPaper` the printer keeps the paper and orientation the
+    // author chose, and each page is scaled to fit it, centred; otherwise the
+    // paper is the document's own page size.
+    bool print(QPrinter* printer, int from = 0, int to = 0, bool onPrinterPaper = false) const;
 
 private:
     const EditorDocument& m_document;

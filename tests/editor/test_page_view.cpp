@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,6 +321,51 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
         QVERIFY(prompter.shown().isEmpty());
+    }
+
+    // Paper and orientation chosen in "打印设置" are what "打印" prints on:
+    // A5 landscape pages, the document's page scaled to fit. Without a
+    // choice the paper is the document's own page.
+    void printSetupPaperIsKept() {
+        auto mediaBoxes = [](const QString& file) {
+            QFile pdf(file);
+            pdf.open(QIODevice::ReadOnly);
+            static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+            QList<QSizeF> sizes;
+            auto it = box.globalMatch(QString::fromLatin1(pdf.readAll()));
+            while (it.hasNext()) {
+                const auto m = it.next();
+                sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            }
+            return sizes;
+        };
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        fillPages(editor, 3);
+        editor.printer()->setOutputFormat(QPrinter::PdfFormat);
+
+        const QString own = path(QStringLiteral("own.pdf"));
+        editor.printer()->setOutputFileName(own);
+        QVERIFY(editor.print(false));
+        const QList<QSizeF> ownPages = mediaBoxes(own);
+        QVERIFY(!ownPages.isEmpty());
+        QVERIFY(ownPages.first().height() > ownPages.first().width());
+
+        editor.setDialogRunner([&editor](QDialog&) {
+            editor.printer()->setPageSize(QPageSize(QPageSize::A5));
+            editor.printer()->setPageOrientation(QPageLayout::Landscape);
+            return int(QDialog::Accepted);
+        });
+        editor.printerSetup();
+        const QString chosen = path(QStringLiteral("a5.pdf"));
+        editor.printer()->setOutputFileName(chosen);
+        QVERIFY(editor.print(false));
+        const QList<QSizeF> pages = mediaBoxes(chosen);
+        QCOMPARE(pages.size(), ownPages.size());
+        for (const QSizeF& page : pages) {
+            QVERIFY2(qAbs(page.width() - 595.3) < 2 && qAbs(page.height() - 419.5) < 2,
+                     qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        }
     }
 
     void windowsKeyCodes_data() {
