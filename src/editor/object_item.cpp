@@ -1,5 +1,6 @@
 #include "object_item.h"
 
+#include "background_picture.h"
 #include "object_painter.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -15,6 +16,9 @@ ObjectItem::ObjectItem(int index, const EwdObject& object, std::function<void()>
                     ObjectPainter::toPixels(object.geometry.height()));
     setFlags(ItemIsSelectable | ItemIsMovable);
     setAcceptedMouseButtons(Qt::LeftButton);
+    if (object.kind == ObjectPainter::Picture)
+        m_picture =
+            BackgroundPicture::decode(object.properties.value(QStringLiteral("picture")).toByteArray());
 }
 
 QRectF ObjectItem::boundingRect() const {
@@ -22,7 +26,8 @@ QRectF ObjectItem::boundingRect() const {
 }
 
 void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
-    ObjectPainter::paint(painter, m_object, QRectF(QPointF(), m_size));
+    ObjectPainter::paint(painter, m_object, QRectF(QPointF(), m_size),
+                         m_object.kind == ObjectPainter::Picture ? &m_picture : nullptr);
     if (option->state & QStyle::State_Selected) {
         painter->save();
         painter->setPen(QPen(QColor(0x20, 0x60, 0xD0), 1, Qt::DashLine));

@@ -3,6 +3,7 @@
 #include "ewd_content.h"
 
 #include <QGraphicsItem>
+#include <QImage>
 #include <functional>
 
 namespace yz::editor {
@@ -28,6 +29,7 @@ private:
     int m_index;
     EwdObject m_object;
     QSizeF m_size;
+    QImage m_picture; // a picture object's picture, decoded once
     std::function<void()> m_moved;
     std::function<void()> m_doubleClicked;
 };

@@ -1,5 +1,6 @@
 #include "object_painter.h"
 
+#include "background_picture.h"
 #include "editor_document.h"
 
 #include <QFontMetricsF>
@@ -99,7 +100,8 @@ void paintChart(QPainter* painter, const EwdObject& object, const QRectF& rect) 
 
 } // namespace
 
-void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRectF& rect) {
+void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRectF& rect,
+                          const QImage* picture) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::black, 1.5));
@@ -134,7 +136,9 @@ void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRec
     }
     case Picture: {
         const QImage image =
-            QImage::fromData(object.properties.value(QStringLiteral("picture")).toByteArray());
+            picture
+                ? *picture
+                : BackgroundPicture::decode(object.properties.value(QStringLiteral("picture")).toByteArray());
         if (image.isNull())
             painter->drawRect(rect);
         else

@@ -26,7 +26,10 @@ public:
         Embedded = 26,
     };
 
-    static void paint(QPainter* painter, const EwdObject& object, const QRectF& rect);
+    // `picture`: the object's picture already decoded (the view keeps it per
+    // item); decoded here, within bounds, when not given.
+    static void paint(QPainter* painter, const EwdObject& object, const QRectF& rect,
+                      const QImage* picture = nullptr);
     // 0.1 mm to pixels at 96 dpi and back.
     static qreal toPixels(qreal tenthsMm) { return tenthsMm / 254.0 * 96.0; }
     static qreal toTenthsMm(qreal pixels) { return pixels * 254.0 / 96.0; }

@@ -1,5 +1,6 @@
 #include "objects_facet.h"
 
+#include "background_picture.h"
 #include "document_editor.h"
 #include "editor_document.h"
 #include "form_dialog.h"
@@ -140,9 +141,17 @@ void ObjectsFacet::insertObject(int kind) {
             askFile(m_editor, QStringLiteral("图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.gif"), &name);
         if (!bytes)
             return;
-        const QImage image = QImage::fromData(*bytes);
-        if (image.isNull())
+        const QImage image = BackgroundPicture::decode(*bytes);
+        if (image.isNull()) {
+            MessageRequest request;
+            request.text = QStringLiteral("“%1”不是能用的图片（不是图片文件，或超过 %2×%2 像素）。")
+                               .arg(name)
+                               .arg(BackgroundPicture::maxSide);
+            request.caption = m_editor->programName();
+            request.icon = MessageIcon::Warning;
+            m_editor->prompter()->message(request);
             return;
+        }
         // Natural size at 96 dpi, no wider than the text.
         const EwdPage& page = m_editor->document().page();
         const qreal room = (PageGeometry(page).pageSizeHundredthsMm().width() - page.marginLeftHundredthsMm -

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -237,6 +238,53 @@ private Q_SLOTS:
         // Choosing one member chooses its group.
         layer->select({2});
         QCOMPARE(layer->selected(), (QList<int>{0, 2}));
+    }
+
+    // A picture object takes a picture within bounds; anything else gets a
+    // message and no object.
+    void pictureObjectsOnlyFromUsablePictures() {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("好.png"));
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(good));
+        const QString text = dir.filePath(QStringLiteral("文字.png"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        // A BMP header announcing 20,000 x 20,000 pixels, followed by little.
+        QByteArray huge(54 + 64, '\0');
+        auto put32 = [&huge](int at, quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                huge[at + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        huge[0] = 'B';
+        huge[1] = 'M';
+        put32(2, quint32(huge.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 20000);
+        put32(22, 20000);
+        huge[26] = 1;
+        huge[28] = 24;
+        const QString big = dir.filePath(QStringLiteral("大.bmp"));
+        QFile bigFile(big);
+        QVERIFY(bigFile.open(QIODevice::WriteOnly));
+        bigFile.write(huge);
+        bigFile.close();
+
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        for (const QString& bad : {text, big}) {
+            prompter.queueFile(bad);
+            editor.objectsFacet()->insertObject(11);
+            QCOMPARE(editor.objectsFacet()->objectCount(), 0);
+        }
+        QCOMPARE(prompter.messageTexts().size(), 2);
+        prompter.queueFile(good);
+        editor.objectsFacet()->insertObject(11);
+        QCOMPARE(editor.objectsFacet()->objectCount(), 1);
     }
 
     void deleteKeyRemovesChosenObjectsNotText() {
