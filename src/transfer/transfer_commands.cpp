@@ -228,7 +228,9 @@ std::optional<std::pair<QString, QString>> TransferCommands::takeLocalLogin() {
             writeAccountFile(passwordFile, password, true);
         }
     }
-    if (!ftpd::ServerSettings::isValidAccount(account) || account.startsWith(QLatin1Char('.'))) {
+    // The server's own account rule, and never a name of dots only, which
+    // would lead out of the backup folder.
+    if (!ftpd::ServerSettings::isValidAccount(account) || account.count(QLatin1Char('.')) == account.size()) {
         tell(*localRoute(), InvalidAccount);
         return std::nullopt;
     }

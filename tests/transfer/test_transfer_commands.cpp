@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTcpServer>
 
 using namespace yz::transfer;
 using namespace ftpd_test;
@@ -171,6 +172,29 @@ private Q_SLOTS:
         QCOMPARE(readBytes(data.booksArchive()), QByteArray("earlier archive"));
         QVERIFY(!QFile::exists(m_serverRoot + QStringLiteral("/WEB/beifen/canceller/shuji.zip")));
         QTRY_VERIFY(!window);
+    }
+
+    void shutDownCancelsTransfersWithinTwoSeconds() {
+        QTcpServer silent; // accepts and never greets
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        AppFixture fx;
+        FtpEndpoint endpoint;
+        endpoint.host = QStringLiteral("127.0.0.1");
+        endpoint.port = silent.serverPort();
+        QVERIFY(CloudSettings::save(CloudSettings::filePath(fx.app->dataDir()), endpoint));
+        QVERIFY(
+            yz::transfer::writeAccountFile(fx.app->dataDir().cloudAccountFile(), QStringLiteral("inkfan")));
+        TransferCommands* transfers = fx.app->transfer();
+        transfers->cloudUpload();
+        QPointer<TransferWorker> worker = transfers->uploadWorker();
+        QVERIFY(worker && worker->isRunning());
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        fx.window()->close();
+        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(!worker || worker->isFinished());
+        QVERIFY(!worker || worker->cancelRequested());
     }
 
     void settingsDialogTestsAndKeepsTheEndpoint() {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -226,6 +227,49 @@ private Q_SLOTS:
         QCOMPARE(runWorker(plan, archive, true), TransferOutcome::Cancelled);
         QVERIFY(!QFile::exists(plan.archivePath));
         QVERIFY(!QFile::exists(m_serverRoot + QStringLiteral("/WEB/beifen/cancelled")));
+    }
+
+    // The same transfers against Debian's pyftpdlib, a server we did not write.
+    void againstPyftpdlib() {
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("no /usr/bin/python3");
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath(QStringLiteral("WEB/beifen")));
+        QTcpServer probe; // a free port, given back just before the server takes it
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess server;
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                      QStringLiteral("-d"), root.path(), QStringLiteral("-w"), QStringLiteral("-u"),
+                      QStringLiteral("writer"), QStringLiteral("-P"), QStringLiteral("pw-123")});
+        if (!server.waitForStarted(10000))
+            QSKIP("pyftpdlib does not start");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                return socket.waitForConnected(200);
+            },
+            20000));
+        auto archive = std::make_shared<BooksArchive>();
+        for (const bool passive : {false, true}) {
+            TransferPlan plan = uploadPlan(QStringLiteral("inkfan"), passive);
+            plan.endpoint.port = port;
+            plan.endpoint.user = QStringLiteral("writer");
+            plan.endpoint.password = QStringLiteral("pw-123");
+            QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+            const QString remote = root.filePath(QStringLiteral("WEB/beifen/inkfan/shuji.zip"));
+            QCOMPARE(readBytes(remote), readBytes(plan.archivePath));
+            plan.direction = TransferPlan::Direction::Download;
+            plan.downloadPath = m_dir.filePath(QStringLiteral("from-pyftpdlib.zip"));
+            QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+            QCOMPARE(readBytes(plan.downloadPath), readBytes(remote));
+        }
+        server.terminate();
+        server.waitForFinished(5000);
     }
 
     void aServerThatNeverAnswersTimesOut() {
