@@ -1,6 +1,7 @@
 #include "ftp_client.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
@@ -34,12 +35,13 @@ FtpClient::~FtpClient() {
 }
 
 QByteArray FtpClient::urlFor(const QString& remotePath) const {
-    QString host = m_endpoint.host;
-    if (host.contains(QLatin1Char(':')))
-        host = QLatin1Char('[') + host + QLatin1Char(']');
-    QByteArray url = "ftp://" + QUrl::toAce(host) + ':' + QByteArray::number(m_endpoint.port) + '/';
-    if (host.startsWith(QLatin1Char('[')) || QUrl::toAce(host).isEmpty())
-        url = "ftp://" + host.toUtf8() + ':' + QByteArray::number(m_endpoint.port) + '/';
+    // An IPv6 address goes in brackets, a host name in its ASCII form; a
+    // text that is neither gives no host, and libcurl refuses the URL.
+    const QHostAddress address(m_endpoint.host);
+    const QByteArray host = address.protocol() == QAbstractSocket::IPv6Protocol
+                                ? '[' + address.toString().toLatin1() + ']'
+                                : QUrl::toAce(m_endpoint.host, QUrl::AceTransitionalProcessing);
+    QByteArray url = "ftp://" + host + ':' + QByteArray::number(m_endpoint.port) + '/';
     QString path = remotePath;
     if (path.startsWith(QLatin1Char('/'))) {
         // An absolute path: libcurl sends "%2F" as the leading "/".

@@ -285,6 +285,16 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 20000);
     }
 
+    void aHostTextCannotReshapeTheAddress() {
+        for (const QString& host : {QStringLiteral("127.0.0.1/x"), QStringLiteral("u:p@127.0.0.1"),
+                                    QStringLiteral("127.0.0.1#"), QString()}) {
+            FtpEndpoint e = endpoint();
+            e.host = host;
+            FtpClient client(e);
+            QVERIFY2(!client.connect(), qPrintable(host));
+        }
+    }
+
     void accountRules_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("valid");
