@@ -10,6 +10,7 @@
 #include "common_file_dialog.h"
 #include "data_folder.h"
 #include "editor/document_editor.h"
+#include "editor/sheet_facet.h"
 #include "editor_commands.h"
 #include "file_commands.h"
 #include "ftpd/embedded_program.h"
@@ -21,6 +22,7 @@
 #include "recovery/recovery_service.h"
 #include "royalty/royalty_window.h"
 #include "royalty/royalty_window_host.h"
+#include "transfer/transfer_commands.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -101,6 +103,23 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
         if (m_catalog)
             m_catalog->showCatalog();
     });
+
+    // A finished transfer names the current sheet after what it did, until
+    // the next status refresh gives the sheet its word count back.
+    m_transfer = new transfer::TransferCommands(
+        m_dataDir, services.prompter,
+        [editor](const QString& name) {
+            editor::SheetFacet* sheets = editor->sheetFacet();
+            sheets->renameSheet(sheets->currentSheetName(), name);
+        },
+        window, this);
+    transfer::TransferCommands* transfers = m_transfer;
+    on("云存(&T)/上传云备份", [transfers] { transfers->cloudUpload(); });
+    on("云存(&T)/下载云备份", [transfers] { transfers->cloudDownload(); });
+    on("云存(&T)/启动FTP配置", [transfers] { transfers->startLocalServer(); });
+    on("云存(&T)/本地FTP上传", [transfers] { transfers->localUpload(); });
+    on("云存(&T)/本地FTP下载", [transfers] { transfers->localDownload(); });
+    on("云存(&T)/云备份设置…", [transfers] { transfers->showCloudSettings(); });
 
     connectAppearance();
 
@@ -227,8 +246,9 @@ void Application::setUpEditor() {
 }
 
 void Application::shutDown() {
-    // Cloud transfer workers end first once they exist; then the tally and
-    // the closing copy, then the floating windows.
+    // Transfer workers end first (cancelled, two seconds at most); then the
+    // tally and the closing copy, then the floating windows.
+    m_transfer->shutdown();
     m_chapter->shutdown();
     if (m_catalog)
         m_catalog->shutdown();

@@ -26,6 +26,9 @@ class RoyaltyWindowHost;
 namespace yz::recovery {
 class RecoveryService;
 }
+namespace yz::transfer {
+class TransferCommands;
+}
 namespace yz::appearance {
 class AppearanceCommands;
 }
@@ -71,6 +74,7 @@ public:
     royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
     recovery::RecoveryService* recovery() const { return m_recovery; }
     appearance::AppearanceCommands* appearance() const { return m_appearance; }
+    transfer::TransferCommands* transfer() const { return m_transfer; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -95,6 +99,7 @@ private:
     royalty::RoyaltyWindowHost* m_royalty = nullptr;
     recovery::RecoveryService* m_recovery = nullptr;
     appearance::AppearanceCommands* m_appearance = nullptr;
+    transfer::TransferCommands* m_transfer = nullptr;
     FacetHandles m_facets;
 };
 

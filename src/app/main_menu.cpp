@@ -165,8 +165,9 @@ void MainMenu::build() {
           {{"加载底图包"}, {"灰蓝色"}, {"古言色"}, {"浅黄色"}, {"羊皮卷"}, {"黑灰色"}});
 
     const QString cloud = QStringLiteral("云存(&T)");
-    items(addMenu(nullptr, {}, cloud), cloud,
-          {{"上传云备份"}, {"下载云备份"}, {"启动FTP配置"}, {"本地FTP上传"}, {"本地FTP下载"}});
+    items(
+        addMenu(nullptr, {}, cloud), cloud,
+        {{"上传云备份"}, {"下载云备份"}, {"启动FTP配置"}, {"本地FTP上传"}, {"本地FTP下载"}, {"云备份设置…"}});
 
     const QString save = QStringLiteral("保存（&M）");
     items(addMenu(nullptr, {}, save), save,
@@ -176,7 +177,13 @@ void MainMenu::build() {
 
     const QString mine = QStringLiteral("我的(&H)");
     items(addMenu(nullptr, {}, mine), mine,
-          {{"个人中心"}, {"前往官网"}, {"更新下载"}, {"BUG联系作者"}, {"加入QQ群"}, {"功能说明帮助"}, {"打开数据文件夹"}});
+          {{"个人中心"},
+           {"前往官网"},
+           {"更新下载"},
+           {"BUG联系作者"},
+           {"加入QQ群"},
+           {"功能说明帮助"},
+           {"打开数据文件夹"}});
 }
 
 } // namespace yz::app

@@ -47,6 +47,15 @@ QMessageBox::StandardButton toQtButton(Answer answer) {
 
 } // namespace
 
+void DialogPrompter::notify(const MessageRequest& request) {
+    auto* box = new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok,
+                                DialogPlacement::owner(m_parent));
+    DialogPlacement::prepare(box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 Answer DialogPrompter::message(const MessageRequest& request) {
     QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
                     DialogPlacement::owner(m_parent));

@@ -13,6 +13,7 @@ public:
     void setParentWindow(QWidget* parentWindow) { m_parent = parentWindow; }
 
     Answer message(const MessageRequest& request) override;
+    void notify(const MessageRequest& request) override;
     std::optional<QString> input(const InputRequest& request) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
 

@@ -50,6 +50,10 @@ public:
     // nullopt when the user cancelled; otherwise the chosen full path.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
 
+    // A message that does not wait for its answer, so the windows behind it
+    // stay usable while it shows (the result of a background transfer).
+    virtual void notify(const MessageRequest& request) { (void)message(request); }
+
     // Conveniences over message().
     void inform(const QString& text, const QString& caption = QStringLiteral("信息："));
     Answer ask(const QString& text, const QString& caption, MessageButtons buttons);

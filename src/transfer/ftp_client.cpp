@@ -1,0 +1,182 @@
+#include "ftp_client.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSaveFile>
+#include <QUrl>
+#include <curl/curl.h>
+
+namespace yz::transfer {
+
+namespace {
+
+size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
+    const qint64 read = static_cast<QFile*>(file)->read(buffer, static_cast<qint64>(size * count));
+    return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
+}
+
+size_t writeToFile(char* buffer, size_t size, size_t count, void* file) {
+    const qint64 wanted = static_cast<qint64>(size * count);
+    // A short count makes libcurl end the transfer with a write error.
+    return static_cast<QSaveFile*>(file)->write(buffer, wanted) == wanted ? size * count : 0;
+}
+
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+} // namespace
+
+FtpClient::FtpClient(FtpEndpoint endpoint, const std::atomic<bool>* cancel)
+    : m_endpoint(std::move(endpoint)), m_cancel(cancel), m_curl(curl_easy_init()) {}
+
+FtpClient::~FtpClient() {
+    disconnect();
+}
+
+QByteArray FtpClient::urlFor(const QString& remotePath) const {
+    // An IPv6 address goes in brackets, a host name in its ASCII form; a
+    // text that is neither gives no host, and libcurl refuses the URL.
+    const QHostAddress address(m_endpoint.host);
+    const QByteArray host = address.protocol() == QAbstractSocket::IPv6Protocol
+                                ? '[' + address.toString().toLatin1() + ']'
+                                : QUrl::toAce(m_endpoint.host, QUrl::AceTransitionalProcessing);
+    QByteArray url = "ftp://" + host + ':' + QByteArray::number(m_endpoint.port) + '/';
+    QString path = remotePath;
+    if (path.startsWith(QLatin1Char('/'))) {
+        // An absolute path: libcurl sends "%2F" as the leading "/".
+        url += "%2F";
+        path.remove(0, 1);
+    }
+    return url + QUrl::toPercentEncoding(path, "/");
+}
+
+void FtpClient::prepare(const QString& remotePath) {
+    // Reset keeps the live connection, so every step after the login reuses it.
+    curl_easy_reset(m_curl);
+    m_errorBuffer[0] = 0;
+    const QByteArray url = urlFor(remotePath);
+    const QByteArray user = m_endpoint.user.toUtf8();
+    const QByteArray password = m_endpoint.password.toUtf8();
+    curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(m_curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_endpoint.connectTimeoutSeconds));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     static_cast<long>(m_endpoint.stallTimeoutSeconds));
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_endpoint.stallTimeoutSeconds));
+    curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS,
+                     static_cast<long>(m_endpoint.connectTimeoutSeconds) * 1000L);
+    curl_easy_setopt(m_curl, CURLOPT_USE_SSL, m_endpoint.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    // Paths are sent whole, as the server directory plus the relative part.
+    curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    if (!m_endpoint.passive)
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-"); // active: EPRT, then PORT
+    curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &discard);
+}
+
+int FtpClient::onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 upTotal, qint64 upNow) {
+    auto* client = static_cast<FtpClient*>(self);
+    if (client->cancelled())
+        return 1;
+    if (client->m_progress) {
+        if (upTotal > 0)
+            client->m_progress(upNow, upTotal);
+        else if (downTotal > 0 || downNow > 0)
+            client->m_progress(downNow, downTotal);
+    }
+    return 0;
+}
+
+bool FtpClient::perform() {
+    if (!m_curl) {
+        m_lastError = QStringLiteral("无法建立网络连接");
+        return false;
+    }
+    const CURLcode code = curl_easy_perform(m_curl);
+    if (code == CURLE_OK)
+        return true;
+    m_lastError = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
+    return false;
+}
+
+bool FtpClient::connect() {
+    if (m_endpoint.host.isEmpty() || !m_curl) {
+        m_lastError = QStringLiteral("没有设置服务器地址");
+        return false;
+    }
+    prepare(QString());
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    if (!perform())
+        return false;
+    char* entry = nullptr;
+    if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+        m_serverDirectory = QString::fromUtf8(entry);
+    if (!m_serverDirectory.endsWith(QLatin1Char('/')))
+        m_serverDirectory += QLatin1Char('/');
+    return true;
+}
+
+bool FtpClient::createDirectory(const QString& remotePath) {
+    prepare(QString());
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    const QByteArray command = "MKD " + remotePath.toUtf8();
+    curl_slist* quote = curl_slist_append(nullptr, command.constData());
+    curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
+    const bool done = perform();
+    curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(quote);
+    return done;
+}
+
+bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    prepare(remotePath);
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &readFromFile);
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
+    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    return perform();
+}
+
+bool FtpClient::download(const QString& remotePath, const QString& localPath) {
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    prepare(remotePath);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToFile);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    if (!perform() || cancelled()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void FtpClient::disconnect() {
+    if (m_curl) {
+        // Cleaning up sends QUIT on the live connection.
+        curl_easy_cleanup(m_curl);
+        m_curl = nullptr;
+    }
+}
+
+} // namespace yz::transfer

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ftp_endpoint.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+typedef void CURL;
+
+namespace yz::transfer {
+
+// One FTP session for one transfer: a libcurl easy handle of its own, so one
+// transfer never closes another's connection. Blocking; meant for a worker
+// thread. Every step checks the cancel flag through libcurl's progress
+// callback.
+class FtpClient {
+public:
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    explicit FtpClient(FtpEndpoint endpoint, const std::atomic<bool>* cancel = nullptr);
+    ~FtpClient();
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // Logs in and asks for the server directory (PWD).
+    bool connect();
+    // The server directory as the server reported it after the login, ending in "/".
+    QString serverDirectory() const { return m_serverDirectory; }
+    // Asks for a folder; its result is not looked at by the callers, but reported.
+    bool createDirectory(const QString& remotePath);
+    // Byte for byte; the remote file is replaced.
+    bool upload(const QString& localPath, const QString& remotePath);
+    // Byte for byte into a temporary file beside `localPath`, which replaces
+    // the local file only once the whole file has arrived.
+    bool download(const QString& remotePath, const QString& localPath);
+    void disconnect();
+
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+    QString lastError() const { return m_lastError; }
+
+private:
+    void prepare(const QString& remotePath);
+    bool perform();
+    QByteArray urlFor(const QString& remotePath) const;
+    static int onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 upTotal, qint64 upNow);
+
+    FtpEndpoint m_endpoint;
+    const std::atomic<bool>* m_cancel;
+    Progress m_progress;
+    CURL* m_curl = nullptr;
+    QString m_serverDirectory;
+    QString m_lastError;
+    char m_errorBuffer[256] = {};
+};
+
+} // namespace yz::transfer

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace yz::transfer {
+
+// Where a transfer goes and how it logs in.
+struct FtpEndpoint {
+    QString host;
+    quint16 port = 21;
+    QString user;
+    QString password;
+    bool passive = false;    // active mode (EPRT, then PORT) unless set
+    bool requireTls = false; // explicit TLS is used whenever the server offers it
+    int connectTimeoutSeconds = 15;
+    int stallTimeoutSeconds = 30; // no byte moving for this long ends the transfer
+};
+
+} // namespace yz::transfer

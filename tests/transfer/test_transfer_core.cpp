@@ -1,0 +1,336 @@
+// The books archive, the FTP client and the transfer worker, against our own
+// server program on 127.0.0.1.
+
+#include "ftpd_process.h"
+#include "transfer/books_archive.h"
+#include "transfer/cloud_settings.h"
+#include "transfer/ftp_client.h"
+#include "transfer/transfer_worker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <zip.h>
+
+using namespace yz::transfer;
+using namespace ftpd_test;
+
+namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray sampleBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) ^ (i >> 5));
+    return bytes;
+}
+
+} // namespace
+
+class TestTransferCore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_books;
+    QString m_serverRoot;
+    std::unique_ptr<ServerProcess> m_server;
+
+    FtpEndpoint endpoint(bool passive = false) const {
+        FtpEndpoint e;
+        e.host = QStringLiteral("127.0.0.1");
+        e.port = m_server->port();
+        e.user = Account;
+        e.password = Password;
+        e.passive = passive;
+        e.connectTimeoutSeconds = 5;
+        e.stallTimeoutSeconds = 5;
+        return e;
+    }
+
+    TransferOutcome runWorker(const TransferPlan& plan, const std::shared_ptr<BooksArchive>& archive,
+                              bool cancelFirst = false) {
+        TransferWorker worker(plan, archive);
+        QSignalSpy outcome(&worker, &TransferWorker::outcome);
+        if (cancelFirst)
+            worker.cancel();
+        worker.start();
+        worker.wait(60000);
+        if (outcome.isEmpty() && !outcome.wait(1000))
+            return TransferOutcome::Failed;
+        return outcome.first().first().value<TransferOutcome>();
+    }
+
+    TransferPlan uploadPlan(const QString& account, bool passive = false) const {
+        TransferPlan plan;
+        plan.direction = TransferPlan::Direction::Upload;
+        plan.endpoint = endpoint(passive);
+        plan.remoteBase = QStringLiteral("WEB/beifen/");
+        plan.account = account;
+        plan.booksFolder = m_books;
+        plan.archivePath = m_dir.filePath(QStringLiteral("shuji.zip"));
+        return plan;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qRegisterMetaType<TransferOutcome>();
+        qRegisterMetaType<TransferStage>();
+        m_books = m_dir.filePath(QStringLiteral("书籍"));
+        writeBytes(m_books + QStringLiteral("/默认小说1/默认卷1/第1章.ewd"), sampleBytes(50000));
+        writeBytes(m_books + QStringLiteral("/默认小说1/默认卷1/第2章.ewd"), QByteArray());
+        writeBytes(m_books + QStringLiteral("/默认小说1/书名.txt"), "书名");
+        QDir().mkpath(m_books + QStringLiteral("/空书/空卷"));
+
+        m_serverRoot = m_dir.filePath(QStringLiteral("server"));
+        QDir().mkpath(m_serverRoot + QStringLiteral("/WEB/beifen"));
+        const QString config = m_dir.filePath(QStringLiteral("ftpd.ini"));
+        QVERIFY(writeConfig(programPath(), config, m_serverRoot));
+        m_server = std::make_unique<ServerProcess>(programPath(), config);
+        QVERIFY2(m_server->port() != 0, qPrintable(m_server->log()));
+    }
+
+    void archiveHoldsTheTreeWithFolderEntries() {
+        BooksArchive archive;
+        const QString path = m_dir.filePath(QStringLiteral("entries.zip"));
+        QCOMPARE(archive.pack(m_books, path), BooksArchive::Result::Packed);
+        QCOMPARE(
+            BooksArchive::entryNames(path),
+            QStringList({QStringLiteral("空书/"), QStringLiteral("空书/空卷/"), QStringLiteral("默认小说1/"),
+                         QStringLiteral("默认小说1/书名.txt"), QStringLiteral("默认小说1/默认卷1/"),
+                         QStringLiteral("默认小说1/默认卷1/第1章.ewd"),
+                         QStringLiteral("默认小说1/默认卷1/第2章.ewd")}));
+
+        // Deflated, names flagged as UTF-8, and the bytes come back whole.
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        QVERIFY(zip);
+        const QByteArray name = QStringLiteral("默认小说1/默认卷1/第1章.ewd").toUtf8();
+        zip_stat_t stat;
+        QCOMPARE(zip_stat(zip, name.constData(), ZIP_FL_ENC_STRICT, &stat), 0);
+        QCOMPARE(int(stat.comp_method), ZIP_CM_DEFLATE);
+        QByteArray content(int(stat.size), 0);
+        zip_file_t* file = zip_fopen(zip, name.constData(), 0);
+        QVERIFY(file);
+        QCOMPARE(zip_fread(file, content.data(), stat.size), zip_int64_t(stat.size));
+        zip_fclose(file);
+        zip_close(zip);
+        QCOMPARE(content, sampleBytes(50000));
+        QByteArray raw = readBytes(path);
+        // General purpose bit 11 (UTF-8) in the first local header.
+        QVERIFY(quint8(raw[7]) & 0x08);
+    }
+
+    void archiveIsReplacedOnlyWhenComplete_data() {
+        QTest::addColumn<QString>("case_");
+        QTest::newRow("empty books folder gives an archive without entries") << QStringLiteral("empty");
+        QTest::newRow("missing books folder leaves the old archive") << QStringLiteral("missing");
+        QTest::newRow("cancel leaves the old archive") << QStringLiteral("cancel");
+    }
+    void archiveIsReplacedOnlyWhenComplete() {
+        QFETCH(QString, case_);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shuji.zip"));
+        QVERIFY(writeBytes(path, "old archive"));
+        BooksArchive archive;
+        std::atomic<bool> cancel{case_ == QLatin1String("cancel")};
+        const QString source = case_ == QLatin1String("empty")     ? dir.filePath(QStringLiteral("empty"))
+                               : case_ == QLatin1String("missing") ? dir.filePath(QStringLiteral("nowhere"))
+                                                                   : m_books;
+        if (case_ == QLatin1String("empty"))
+            QDir().mkpath(source);
+        const BooksArchive::Result result = archive.pack(source, path, &cancel);
+        if (case_ == QLatin1String("empty")) {
+            QCOMPARE(result, BooksArchive::Result::Packed);
+            QVERIFY(BooksArchive::entryNames(path).isEmpty());
+            QCOMPARE(readBytes(path).size(), 22);
+        } else {
+            QCOMPARE(result, case_ == QLatin1String("missing") ? BooksArchive::Result::NoBooksFolder
+                                                               : BooksArchive::Result::Cancelled);
+            QCOMPARE(readBytes(path), QByteArray("old archive"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("shuji.zip")});
+    }
+
+    void uploadAndDownloadByteForByte_data() {
+        QTest::addColumn<bool>("passive");
+        QTest::newRow("active") << false;
+        QTest::newRow("passive") << true;
+    }
+    void uploadAndDownloadByteForByte() {
+        QFETCH(bool, passive);
+        auto archive = std::make_shared<BooksArchive>();
+        const QString account = passive ? QStringLiteral("reader_2") : QStringLiteral("inkfan");
+        TransferPlan plan = uploadPlan(account, passive);
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+        const QString remote =
+            m_serverRoot + QStringLiteral("/WEB/beifen/") + account + QStringLiteral("/shuji.zip");
+        QCOMPARE(readBytes(remote), readBytes(plan.archivePath));
+        // A second upload replaces the remote archive (the folder exists by now).
+        writeBytes(m_books + QStringLiteral("/默认小说1/新章.ewd"), "new");
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+        QFile::remove(m_books + QStringLiteral("/默认小说1/新章.ewd"));
+        QCOMPARE(readBytes(remote), readBytes(plan.archivePath));
+
+        plan.direction = TransferPlan::Direction::Download;
+        plan.downloadPath = m_dir.filePath(QStringLiteral("书籍.zip"));
+        QFile::remove(plan.downloadPath);
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+        QCOMPARE(readBytes(plan.downloadPath), readBytes(remote));
+    }
+
+    void failuresLeaveLocalFilesAsTheyWere() {
+        auto archive = std::make_shared<BooksArchive>();
+        const QString downloaded = m_dir.filePath(QStringLiteral("kept.zip"));
+        QVERIFY(writeBytes(downloaded, "earlier download"));
+
+        // A refused login.
+        TransferPlan plan = uploadPlan(QStringLiteral("inkfan"));
+        plan.endpoint.password = QStringLiteral("wrong");
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::ConnectFailed);
+
+        // No archive for this account: the download fails, the old file stays.
+        plan = uploadPlan(QStringLiteral("nobody"));
+        plan.direction = TransferPlan::Direction::Download;
+        plan.downloadPath = downloaded;
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Failed);
+        QCOMPARE(readBytes(downloaded), QByteArray("earlier download"));
+
+        // No WEB/beifen on the server: the account folder cannot be made, the upload fails.
+        plan = uploadPlan(QStringLiteral("inkfan"));
+        plan.remoteBase = QStringLiteral("NOWEB/beifen/");
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Failed);
+
+        // A missing books folder sends no stale archive.
+        plan = uploadPlan(QStringLiteral("stale"));
+        plan.booksFolder = m_dir.filePath(QStringLiteral("gone"));
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Failed);
+        QVERIFY(!QFile::exists(m_serverRoot + QStringLiteral("/WEB/beifen/stale/shuji.zip")));
+
+        // Cancelled before anything moved: nothing written anywhere.
+        plan = uploadPlan(QStringLiteral("cancelled"));
+        plan.archivePath = m_dir.filePath(QStringLiteral("never.zip"));
+        QCOMPARE(runWorker(plan, archive, true), TransferOutcome::Cancelled);
+        QVERIFY(!QFile::exists(plan.archivePath));
+        QVERIFY(!QFile::exists(m_serverRoot + QStringLiteral("/WEB/beifen/cancelled")));
+    }
+
+    // The same transfers against Debian's pyftpdlib, a server we did not write.
+    void againstPyftpdlib() {
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("no /usr/bin/python3");
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath(QStringLiteral("WEB/beifen")));
+        QTcpServer probe; // a free port, given back just before the server takes it
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess server;
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                      QStringLiteral("-d"), root.path(), QStringLiteral("-w"), QStringLiteral("-u"),
+                      QStringLiteral("writer"), QStringLiteral("-P"), QStringLiteral("pw-123")});
+        if (!server.waitForStarted(10000))
+            QSKIP("pyftpdlib does not start");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                return socket.waitForConnected(200);
+            },
+            20000));
+        auto archive = std::make_shared<BooksArchive>();
+        for (const bool passive : {false, true}) {
+            TransferPlan plan = uploadPlan(QStringLiteral("inkfan"), passive);
+            plan.endpoint.port = port;
+            plan.endpoint.user = QStringLiteral("writer");
+            plan.endpoint.password = QStringLiteral("pw-123");
+            QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+            const QString remote = root.filePath(QStringLiteral("WEB/beifen/inkfan/shuji.zip"));
+            QCOMPARE(readBytes(remote), readBytes(plan.archivePath));
+            plan.direction = TransferPlan::Direction::Download;
+            plan.downloadPath = m_dir.filePath(QStringLiteral("from-pyftpdlib.zip"));
+            QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+            QCOMPARE(readBytes(plan.downloadPath), readBytes(remote));
+        }
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+
+    void aServerThatNeverAnswersTimesOut() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        FtpEndpoint e = endpoint();
+        e.port = silent.serverPort();
+        e.stallTimeoutSeconds = 1;
+        FtpClient client(e);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!client.connect());
+        QVERIFY(timer.elapsed() < 20000);
+    }
+
+    void aHostTextCannotReshapeTheAddress() {
+        for (const QString& host : {QStringLiteral("127.0.0.1/x"), QStringLiteral("u:p@127.0.0.1"),
+                                    QStringLiteral("127.0.0.1#"), QString()}) {
+            FtpEndpoint e = endpoint();
+            e.host = host;
+            FtpClient client(e);
+            QVERIFY2(!client.connect(), qPrintable(host));
+        }
+    }
+
+    void accountRules_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "inkfan" << true;
+        QTest::newRow("all allowed") << "a.b_c-D9" << true;
+        QTest::newRow("64") << QString(64, QLatin1Char('x')) << true;
+        QTest::newRow("65") << QString(65, QLatin1Char('x')) << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dots only") << ".." << false;
+        QTest::newRow("climbs") << "../x" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("line end") << "inkfan\n" << false;
+        QTest::newRow("chinese") << "墨迹" << false;
+        QTest::newRow("space") << "ink fan" << false;
+    }
+    void accountRules() {
+        QFETCH(QString, account);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidAccount(account), valid);
+    }
+
+    void settingsFileKeepsTheEndpointForItsOwnerOnly() {
+        const QString path = m_dir.filePath(QStringLiteral("云备份设置.ini"));
+        QVERIFY(!CloudSettings::load(path).host.size());
+        FtpEndpoint e = endpoint(true);
+        e.password = QStringLiteral("p\"a\\ss=;#");
+        QVERIFY(CloudSettings::save(path, e));
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions{});
+        const FtpEndpoint back = CloudSettings::load(path);
+        QCOMPARE(back.host, e.host);
+        QCOMPARE(back.port, e.port);
+        QCOMPARE(back.user, e.user);
+        QCOMPARE(back.password, e.password);
+        QCOMPARE(back.passive, true);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferCore)
+#include "test_transfer_core.moc"
