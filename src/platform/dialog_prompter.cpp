@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -47,12 +48,25 @@ QMessageBox::StandardButton toQtButton(Answer answer) {
 
 } // namespace
 
+void DialogPrompter::widenForCaption(QMessageBox* box) {
+    // Qt sizes a box to its text; a short answer under a caption leaves the
+    // window manager too little title bar for the caption beside its own
+    // buttons. The box is made wide enough for both.
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    const int wanted = box->fontMetrics().horizontalAdvance(box->windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 void DialogPrompter::notify(const MessageRequest& request) {
     auto* box = new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok,
                                 DialogPlacement::owner(m_parent));
     DialogPlacement::prepare(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    widenForCaption(box);
     box->show();
 }
 
@@ -77,6 +91,7 @@ Answer DialogPrompter::message(const MessageRequest& request) {
     }
     if (request.defaultButton)
         box.setDefaultButton(toQtButton(*request.defaultButton));
+    widenForCaption(&box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

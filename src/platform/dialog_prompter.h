@@ -4,6 +4,8 @@
 
 class QWidget;
 
+class QMessageBox;
+
 namespace yz {
 
 // The Prompter of the running program: Qt's own modal dialogs, in Chinese.
@@ -16,6 +18,10 @@ public:
     void notify(const MessageRequest& request) override;
     std::optional<QString> input(const InputRequest& request) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+
+    // Makes a message box wide enough for its caption and the title bar's
+    // buttons.
+    static void widenForCaption(QMessageBox* box);
 
 private:
     QWidget* m_parent;

@@ -1,6 +1,7 @@
 // A screen reader's view of the program: every control an author can reach
 // has a Chinese name and a description.
 #include "app_fixture.h"
+#include "platform/dialog_prompter.h"
 
 #include "appearance/appearance_commands.h"
 #include "appearance/zoom_window.h"
@@ -11,6 +12,7 @@
 #include "royalty/royalty_window_host.h"
 
 #include <QAccessible>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace {
@@ -114,6 +116,17 @@ private Q_SLOTS:
         QCOMPARE(order,
                  (QStringList{"树型框1", "名称编辑框", "确认修改按钮", "序号编辑框", "加书按钮", "加卷按钮",
                               "加章按钮", "上移按钮", "下移按钮", "删除按钮", "隐藏按钮"}));
+    }
+
+    // A one-word answer under its caption: the box leaves the title bar room
+    // for the caption beside the window manager's buttons.
+    void messageBoxFitsItsCaption() {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), QStringLiteral("上传备份成功！"),
+                        QMessageBox::Ok);
+        yz::DialogPrompter::widenForCaption(&box);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.width() >= box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160);
     }
 };
 
