@@ -1,5 +1,6 @@
 // The page's colour, paper and pictures as the author sets them from the
 // menus, checked on the rendered page and after a round trip through a file.
+#include "../support/picture_files.h"
 #include "app_fixture.h"
 
 #include "appearance/appearance_commands.h"
@@ -45,25 +46,6 @@ QByteArray png(const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A BMP header announcing 20,000 x 20,000 pixels, followed by a few bytes.
-QByteArray hugeBmpHeader() {
-    QByteArray bytes(54 + 64, '\0');
-    auto put32 = [&bytes](int at, quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, quint32(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 20000);
-    put32(22, 20000);
-    bytes[26] = 1;
-    bytes[28] = 24;
     return bytes;
 }
 
@@ -188,7 +170,7 @@ private Q_SLOTS:
                                fx.run.path()};
         QVERIFY(writeFile(bad[0], {}));
         QVERIFY(writeFile(bad[1], "BM but no picture"));
-        QVERIFY(writeFile(bad[2], hugeBmpHeader()));
+        QVERIFY(writeFile(bad[2], yz::test::hugeBmpHeader()));
         for (const QString& path : bad) {
             fx.prompter.queueFile(path);
             item->trigger();

@@ -1,3 +1,4 @@
+#include "../support/picture_files.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/object_layer.h"
@@ -253,21 +254,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
         file.close();
-        // A BMP header announcing 20,000 x 20,000 pixels, followed by little.
-        QByteArray huge(54 + 64, '\0');
-        auto put32 = [&huge](int at, quint32 value) {
-            for (int i = 0; i < 4; ++i)
-                huge[at + i] = char((value >> (8 * i)) & 0xFF);
-        };
-        huge[0] = 'B';
-        huge[1] = 'M';
-        put32(2, quint32(huge.size()));
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, 20000);
-        put32(22, 20000);
-        huge[26] = 1;
-        huge[28] = 24;
+        const QByteArray huge = yz::test::hugeBmpHeader();
         const QString big = dir.filePath(QStringLiteral("大.bmp"));
         QFile bigFile(big);
         QVERIFY(bigFile.open(QIODevice::WriteOnly));
