@@ -3,7 +3,7 @@
 #include "bench_text.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
-#include "editor/page_view.h"
+#include "editor/page/page_view.h"
 #include "platform/scripted_prompter.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "recovery/retention.h"
 
 #include "chapter/backup_names.h"
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"

@@ -1,6 +1,6 @@
 #include "picture_box.h"
 
-#include "editor/background_picture.h"
+#include "editor/page/background_picture.h"
 
 #include <QPixmap>
 

@@ -1,6 +1,6 @@
 #include "skin_pack_download.h"
 
-#include "editor/background_picture.h"
+#include "editor/page/background_picture.h"
 #include "http_fetcher.h"
 
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #include "skin_pack_installer.h"
 
 #include "built_in_skins.h"
-#include "editor/background_picture.h"
+#include "editor/page/background_picture.h"
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 #include "skin_pack.h"

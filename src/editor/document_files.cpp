@@ -1,7 +1,7 @@
-#include "document_files.h"
+#include "editor/document_files.h"
 
-#include "editor_document.h"
-#include "ewd_codec.h"
+#include "editor/editor_document.h"
+#include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 

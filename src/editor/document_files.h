@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ewd_content.h"
-#include "ewd_key.h"
+#include "editor/ewd/ewd_content.h"
+#include "editor/ewd/ewd_key.h"
 
 #include <QByteArray>
 #include <QString>

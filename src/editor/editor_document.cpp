@@ -1,9 +1,9 @@
-#include "editor_document.h"
+#include "editor/editor_document.h"
 
-#include "background_picture.h"
-#include "page_geometry.h"
-#include "plain_sheet.h"
-#include "revision_marks.h"
+#include "editor/page/background_picture.h"
+#include "editor/page/page_geometry.h"
+#include "editor/plain_sheet.h"
+#include "editor/revision_marks.h"
 
 #include <QFont>
 #include <QTextCursor>

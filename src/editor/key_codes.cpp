@@ -1,4 +1,4 @@
-#include "key_codes.h"
+#include "editor/key_codes.h"
 
 #include <Qt>
 

@@ -1,12 +1,12 @@
-#include "page_facet.h"
+#include "editor/page_facet.h"
 
-#include "background_picture.h"
-#include "document_editor.h"
-#include "editor_document.h"
-#include "page_geometry.h"
-#include "page_renderer.h"
-#include "page_setup_dialog.h"
-#include "paper_table.h"
+#include "editor/dialogs/page_setup_dialog.h"
+#include "editor/document_editor.h"
+#include "editor/editor_document.h"
+#include "editor/page/background_picture.h"
+#include "editor/page/page_geometry.h"
+#include "editor/page/page_renderer.h"
+#include "editor/page/paper_table.h"
 #include "platform/atomic_file.h"
 
 #include <QBuffer>

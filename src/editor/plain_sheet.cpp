@@ -1,4 +1,4 @@
-#include "plain_sheet.h"
+#include "editor/plain_sheet.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

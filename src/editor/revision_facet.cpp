@@ -1,8 +1,8 @@
-#include "revision_facet.h"
+#include "editor/revision_facet.h"
 
-#include "document_editor.h"
-#include "editor_document.h"
-#include "review_dialog.h"
+#include "editor/dialogs/review_dialog.h"
+#include "editor/document_editor.h"
+#include "editor/editor_document.h"
 
 namespace yz::editor {
 

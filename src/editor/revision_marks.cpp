@@ -1,4 +1,4 @@
-#include "revision_marks.h"
+#include "editor/revision_marks.h"
 
 #include <QColor>
 #include <QTextBlock>

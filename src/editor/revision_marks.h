@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ewd_content.h"
+#include "editor/ewd/ewd_content.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "sheet_facet.h"
+#include "editor/sheet_facet.h"
 
-#include "document_editor.h"
-#include "editor_document.h"
+#include "editor/document_editor.h"
+#include "editor/editor_document.h"
 
 #include <QTextDocument>
 

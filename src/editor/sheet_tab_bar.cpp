@@ -1,6 +1,6 @@
-#include "sheet_tab_bar.h"
+#include "editor/sheet_tab_bar.h"
 
-#include "editor_document.h"
+#include "editor/editor_document.h"
 
 namespace yz::editor {
 

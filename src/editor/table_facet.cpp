@@ -1,9 +1,9 @@
-#include "table_facet.h"
+#include "editor/table_facet.h"
 
-#include "document_editor.h"
-#include "form_dialog.h"
+#include "editor/dialogs/form_dialog.h"
+#include "editor/document_editor.h"
+#include "editor/tables/table_tools.h"
 #include "platform/prompter.h"
-#include "table_tools.h"
 
 #include <QCheckBox>
 #include <QComboBox>

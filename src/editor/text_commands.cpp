@@ -1,7 +1,7 @@
-#include "text_commands.h"
+#include "editor/text_commands.h"
 
-#include "editor_document.h"
-#include "page_view.h"
+#include "editor/editor_document.h"
+#include "editor/page/page_view.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "text_finder.h"
+#include "editor/text_finder.h"
 
 #include <QTextDocument>
 

@@ -1,7 +1,7 @@
 #include "copy_reader.h"
 
 #include "chapter/word_counter.h"
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 
 #include <QTextDocument>

@@ -3,7 +3,7 @@
 #include "backup_listing.h"
 #include "copy_reader.h"
 
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 

@@ -8,8 +8,8 @@
 #include "appearance/skin_pack.h"
 #include "appearance/skin_pack_installer.h"
 #include "editor/editor_document.h"
+#include "editor/page/page_renderer.h"
 #include "editor/page_facet.h"
-#include "editor/page_renderer.h"
 
 #include <QBuffer>
 #include <QDir>

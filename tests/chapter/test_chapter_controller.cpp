@@ -5,7 +5,7 @@
 
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 #include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
 #include "platform/atomic_file.h"

@@ -1,18 +1,14 @@
-# Tests of the .ewd file format. The codec's sources are built into a small
-# library of their own so these tests do not wait on the rest of the editor.
-file(GLOB ewd_codec_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/editor/ewd_*.cpp)
-add_library(yz_ewd_codec_for_tests STATIC ${ewd_codec_sources})
-target_include_directories(yz_ewd_codec_for_tests PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/editor)
-target_link_libraries(yz_ewd_codec_for_tests PUBLIC yz_platform Qt6::Core Qt6::Gui
-                      PRIVATE PkgConfig::LIBZIP PkgConfig::SODIUM)
+#Tests of the.ewd file format, over the format's own library so they do not
+#wait on the rest of the editor.
+file(GLOB ewd_codec_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/editor/ewd/*.cpp)
 
 yz_add_test(NAME test_ewd_codec LABEL editor
   SOURCES test_ewd_codec.cpp
-  LIBS yz_ewd_codec_for_tests PkgConfig::LIBZIP PkgConfig::SODIUM)
+  LIBS yz_ewd PkgConfig::LIBZIP PkgConfig::SODIUM)
 
 # Writes the committed seed corpus; run by hand when the format changes.
 add_executable(make_ewd_seeds fuzz/make_ewd_seeds.cpp)
-target_link_libraries(make_ewd_seeds PRIVATE yz_ewd_codec_for_tests PkgConfig::SODIUM)
+target_link_libraries(make_ewd_seeds PRIVATE yz_ewd PkgConfig::SODIUM)
 
 # The fuzz target: a real libFuzzer program over an instrumented copy of the
 # codec in a fuzz build (scripts/fuzz); otherwise a runner feeds it the seed
@@ -21,15 +17,12 @@ if(YZ_FUZZ)
   yz_add_fuzz_target(NAME fuzz_ewd_reader
     HARNESS fuzz/fuzz_ewd_reader.cpp fuzz/entry_mutator.cpp fuzz/fuzz_custom_mutator.cpp
     INSTRUMENT ${ewd_codec_sources}
-    LIBS yz_platform Qt6::Core Qt6::Gui PkgConfig::LIBZIP PkgConfig::SODIUM
+    LIBS Qt6::Core Qt6::Gui PkgConfig::LIBZIP PkgConfig::SODIUM
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
-  if(TARGET fuzz_ewd_reader_instrumented)
-    target_include_directories(fuzz_ewd_reader_instrumented PUBLIC ${CMAKE_SOURCE_DIR}/src/editor)
-  endif()
 else()
   yz_add_test(NAME fuzz_ewd_reader LABEL editor TIMEOUT 120
     SOURCES fuzz/fuzz_ewd_reader.cpp fuzz/fuzz_runner_main.cpp fuzz/entry_mutator.cpp
-    LIBS yz_ewd_codec_for_tests PkgConfig::LIBZIP PkgConfig::SODIUM)
+    LIBS yz_ewd PkgConfig::LIBZIP PkgConfig::SODIUM)
   target_compile_definitions(fuzz_ewd_reader PRIVATE
     YZ_EWD_FUZZ_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus")
 endif()

@@ -1,6 +1,6 @@
-#include "editor/ewd_cipher.h"
-#include "editor/ewd_codec.h"
-#include "editor/ewd_zip_writer.h"
+#include "editor/ewd/ewd_cipher.h"
+#include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_zip_writer.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 #include "../support/picture_files.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
-#include "editor/object_layer.h"
+#include "editor/objects/object_layer.h"
 #include "editor/objects_facet.h"
+#include "editor/page/page_view.h"
 #include "editor/page_facet.h"
-#include "editor/page_view.h"
 #include "editor/table_facet.h"
-#include "editor/table_tools.h"
+#include "editor/tables/table_tools.h"
 #include "platform/scripted_prompter.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/key_codes.h"
+#include "editor/page/page_geometry.h"
+#include "editor/page/page_view.h"
 #include "editor/page_facet.h"
-#include "editor/page_geometry.h"
-#include "editor/page_view.h"
 #include "editor/sheet_facet.h"
 #include "platform/scripted_prompter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 

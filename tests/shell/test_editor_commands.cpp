@@ -1,8 +1,8 @@
 #include "app_fixture.h"
 
-#include "editor/object_layer.h"
+#include "editor/objects/object_layer.h"
 #include "editor/objects_facet.h"
-#include "editor/page_view.h"
+#include "editor/page/page_view.h"
 #include "editor/revision_facet.h"
 #include "editor/sheet_facet.h"
 

@@ -1,6 +1,6 @@
 #include "entry_mutator.h"
 
-#include "editor/ewd_zip_writer.h"
+#include "editor/ewd/ewd_zip_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "fuzz_ewd_reader.h"
 
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 
 #include <cstdio>
 #include <cstdlib>

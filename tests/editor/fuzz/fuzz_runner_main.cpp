@@ -6,7 +6,7 @@
 #include "entry_mutator.h"
 #include "fuzz_ewd_reader.h"
 
-#include "editor/ewd_codec.h"
+#include "editor/ewd/ewd_codec.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 
 #include "fuzz_ewd_reader.h"
 
-#include "editor/ewd_cipher.h"
-#include "editor/ewd_codec.h"
-#include "editor/ewd_zip_writer.h"
+#include "editor/ewd/ewd_cipher.h"
+#include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_zip_writer.h"
 #include "platform/atomic_file.h"
 
 #include <QColor>

@@ -1,0 +1,175 @@
+#include "editor/tables/table_tools.h"
+
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+#include <algorithm>
+
+namespace yz::editor {
+
+namespace {
+
+QTextCursor cellContents(QTextTable* table, int row, int column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+std::optional<double> number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString TableTools::cellText(QTextTable* table, int row, int column) {
+    return cellContents(table, row, column).selection().toPlainText();
+}
+
+void TableTools::setCellText(QTextTable* table, int row, int column, const QString& text) {
+    QTextCursor cursor = cellContents(table, row, column);
+    cursor.insertText(text);
+}
+
+QString TableTools::numberText(double value) {
+    return QString::number(value, 'g', 13);
+}
+
+std::optional<double> TableTools::evaluate(QTextTable* table, int row, int column, const QString& formula) {
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            "^\\s*=?\\s*(SUM|AVERAGE|MAX|MIN|COUNT)\\s*\\(\\s*(ABOVE|BELOW|LEFT|RIGHT)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(formula);
+    if (!match.hasMatch() || row < 0 || column < 0 || row >= table->rows() || column >= table->columns())
+        return std::nullopt;
+    const QString function = match.captured(1).toUpper();
+    const QString direction = match.captured(2).toUpper();
+    int dr = 0, dc = 0;
+    if (direction == QLatin1String("ABOVE"))
+        dr = -1;
+    else if (direction == QLatin1String("BELOW"))
+        dr = 1;
+    else if (direction == QLatin1String("LEFT"))
+        dc = -1;
+    else
+        dc = 1;
+    QList<double> values;
+    for (int r = row + dr, c = column + dc; r >= 0 && c >= 0 && r < table->rows() && c < table->columns();
+         r += dr, c += dc) {
+        if (const std::optional<double> value = number(cellText(table, r, c)))
+            values << *value;
+    }
+    if (function == QLatin1String("COUNT"))
+        return double(values.size());
+    if (values.isEmpty())
+        return 0.0;
+    if (function == QLatin1String("MAX"))
+        return *std::max_element(values.begin(), values.end());
+    if (function == QLatin1String("MIN"))
+        return *std::min_element(values.begin(), values.end());
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return function == QLatin1String("SUM") ? sum : sum / values.size();
+}
+
+bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool numeric, int headerRows) {
+    if (column < 0 || column >= table->columns())
+        return false;
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                return false;
+        }
+    }
+    const int first = std::clamp(headerRows, 0, table->rows());
+    struct Row {
+        QString key;
+        QList<QTextDocumentFragment> cells;
+    };
+    QList<Row> rows;
+    for (int r = first; r < table->rows(); ++r) {
+        Row row{cellText(table, r, column), {}};
+        for (int c = 0; c < table->columns(); ++c)
+            row.cells << cellContents(table, r, c).selection();
+        rows << row;
+    }
+    const auto less = [&](const Row& a, const Row& b) {
+        if (numeric) {
+            const std::optional<double> x = number(a.key), y = number(b.key);
+            if (x && y)
+                return ascending ? *x < *y : *x > *y;
+            if (x || y)
+                return bool(x); // numbers before words either way
+        }
+        const int order = a.key.localeAwareCompare(b.key);
+        return ascending ? order < 0 : order > 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(), less);
+    QTextCursor edit = table->firstCursorPosition();
+    edit.beginEditBlock();
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextCursor cell = cellContents(table, first + i, c);
+            cell.removeSelectedText();
+            cell.insertFragment(rows.at(i).cells.at(c));
+        }
+    }
+    edit.endEditBlock();
+    return true;
+}
+
+bool TableTools::splitCell(QTextTable* table, int row, int column, int rows, int columns) {
+    if (rows < 1 || columns < 1 || row < 0 || column < 0 || row >= table->rows() ||
+        column >= table->columns())
+        return false;
+    QTextTableCell cell = table->cellAt(row, column);
+    const int top = cell.row(), left = cell.column();
+    int rowSpan = cell.rowSpan(), columnSpan = cell.columnSpan();
+    if (rows == rowSpan && columns == columnSpan)
+        return false;
+    QTextCursor edit = table->firstCursorPosition();
+    edit.beginEditBlock();
+    if (columns > columnSpan) {
+        const int extra = columns - columnSpan;
+        table->insertColumns(left + columnSpan, extra);
+        // Every other row keeps one cell over the widened stretch.
+        for (int r = 0; r < table->rows(); ++r) {
+            if (r >= top && r < top + rowSpan)
+                continue;
+            const QTextTableCell other = table->cellAt(r, left + columnSpan - 1);
+            // A cell across the insertion point has grown already.
+            if (other.row() != r || table->cellAt(r, left + columnSpan) == other)
+                continue;
+            table->mergeCells(r, other.column(), other.rowSpan(), other.columnSpan() + extra);
+        }
+        table->mergeCells(top, left, rowSpan, columns);
+        columnSpan = columns;
+    }
+    if (rows > rowSpan) {
+        const int extra = rows - rowSpan;
+        table->insertRows(top + rowSpan, extra);
+        for (int c = 0; c < table->columns(); ++c) {
+            if (c >= left && c < left + columnSpan)
+                continue;
+            const QTextTableCell other = table->cellAt(top + rowSpan - 1, c);
+            if (other.column() != c || table->cellAt(top + rowSpan, c) == other)
+                continue;
+            table->mergeCells(other.row(), c, other.rowSpan() + extra, other.columnSpan());
+        }
+        table->mergeCells(top, left, rows, columnSpan);
+        rowSpan = rows;
+    }
+    // The cell now spans at least the pieces asked for; Qt splits a span
+    // into single cells, so one piece per spanned row and column.
+    table->splitCell(top, left, 1, 1);
+    edit.endEditBlock();
+    return true;
+}
+
+} // namespace yz::editor
