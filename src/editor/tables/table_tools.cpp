@@ -1,10 +1,10 @@
 #include "editor/tables/table_tools.h"
 
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextTable>
 #include <algorithm>
+#include <optional>
 
 namespace yz::editor {
 
@@ -32,49 +32,6 @@ QString TableTools::cellText(QTextTable* table, int row, int column) {
 void TableTools::setCellText(QTextTable* table, int row, int column, const QString& text) {
     QTextCursor cursor = cellContents(table, row, column);
     cursor.insertText(text);
-}
-
-QString TableTools::numberText(double value) {
-    return QString::number(value, 'g', 13);
-}
-
-std::optional<double> TableTools::evaluate(QTextTable* table, int row, int column, const QString& formula) {
-    static const QRegularExpression pattern(
-        QStringLiteral(
-            "^\\s*=?\\s*(SUM|AVERAGE|MAX|MIN|COUNT)\\s*\\(\\s*(ABOVE|BELOW|LEFT|RIGHT)\\s*\\)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(formula);
-    if (!match.hasMatch() || row < 0 || column < 0 || row >= table->rows() || column >= table->columns())
-        return std::nullopt;
-    const QString function = match.captured(1).toUpper();
-    const QString direction = match.captured(2).toUpper();
-    int dr = 0, dc = 0;
-    if (direction == QLatin1String("ABOVE"))
-        dr = -1;
-    else if (direction == QLatin1String("BELOW"))
-        dr = 1;
-    else if (direction == QLatin1String("LEFT"))
-        dc = -1;
-    else
-        dc = 1;
-    QList<double> values;
-    for (int r = row + dr, c = column + dc; r >= 0 && c >= 0 && r < table->rows() && c < table->columns();
-         r += dr, c += dc) {
-        if (const std::optional<double> value = number(cellText(table, r, c)))
-            values << *value;
-    }
-    if (function == QLatin1String("COUNT"))
-        return double(values.size());
-    if (values.isEmpty())
-        return 0.0;
-    if (function == QLatin1String("MAX"))
-        return *std::max_element(values.begin(), values.end());
-    if (function == QLatin1String("MIN"))
-        return *std::min_element(values.begin(), values.end());
-    double sum = 0;
-    for (double value : values)
-        sum += value;
-    return function == QLatin1String("SUM") ? sum : sum / values.size();
 }
 
 bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool numeric, int headerRows) {
