@@ -26,12 +26,14 @@
 #include "platform/prompter.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -230,7 +232,15 @@ void DocumentEditor::passwordDialog() {
 }
 
 void DocumentEditor::printerSetup() {
-    QPageSetupDialog dialog(printer(), this);
+    // The system's print dialog, used to choose only: the printer, its paper
+    // and orientation are kept on our printer for "打印" and "打印预览".
+    QPrintDialog dialog(printer(), this);
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("确定"));
+    }
     if (runDialog(dialog) == QDialog::Accepted)
         d->paperChosen = true;
 }
@@ -259,15 +269,11 @@ void DocumentEditor::printPreview() {
 }
 
 void DocumentEditor::undo() {
-    QTextCursor cursor = d->view->textCursor();
-    document().current()->undo(&cursor);
-    d->view->setTextCursor(cursor);
+    d->view->undo();
 }
 
 void DocumentEditor::redo() {
-    QTextCursor cursor = d->view->textCursor();
-    document().current()->redo(&cursor);
-    d->view->setTextCursor(cursor);
+    d->view->redo();
 }
 
 void DocumentEditor::cut() {

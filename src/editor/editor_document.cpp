@@ -1,5 +1,7 @@
 #include "editor/editor_document.h"
 
+#include "editor/edit_history.h"
+
 #include "editor/page/background_picture.h"
 #include "editor/page/page_geometry.h"
 #include "editor/plain_sheet.h"
@@ -19,8 +21,11 @@ QString defaultSheetName(int number) {
 }
 } // namespace
 
-EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
+EditorDocument::EditorDocument(QObject* parent)
+    : QObject(parent),
+      m_history(new EditHistory([this](const QList<EwdObject>& objects) { setObjects(objects); }, this)) {
     m_sheets.append({defaultSheetName(1), newText()});
+    m_history->follow(current());
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -120,6 +125,7 @@ void EditorDocument::setCurrentIndex(int index) {
     if (index < 0 || index >= m_sheets.size() || index == m_current)
         return;
     m_current = index;
+    m_history->follow(current());
     Q_EMIT currentSheetChanged(index);
 }
 
@@ -193,7 +199,9 @@ void EditorDocument::setFooter(const EwdHeaderFooter& footer) {
 void EditorDocument::setObjects(const QList<EwdObject>& objects) {
     if (objects == m_objects)
         return;
+    const QList<EwdObject> before = m_objects;
     m_objects = objects;
+    m_history->recordObjects(before, m_objects);
     changed();
     Q_EMIT objectsChanged();
 }
@@ -252,6 +260,7 @@ EwdContent EditorDocument::toContent() const {
 
 void EditorDocument::load(const EwdContent& content) {
     QList<Sheet> old = m_sheets;
+    m_history->follow(nullptr);
     quietly([&] {
         m_sheets.clear();
         m_page = content.page;
@@ -304,6 +313,7 @@ void EditorDocument::load(const EwdContent& content) {
         m_html.remove(sheet.text);
         sheet.text->deleteLater();
     }
+    m_history->follow(current());
     Q_EMIT revisionModeChanged(m_revisionMode);
 }
 
