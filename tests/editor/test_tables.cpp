@@ -525,6 +525,22 @@ private Q_SLOTS:
 
     // --- sorting --------------------------------------------------------------
 
+    // A formula moves with its row; it never writes over the text sorted
+    // into its old place.
+    void sortingCarriesFormulas() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QTextTable* table = insertTable(editor, 3, 3);
+        fill(table, {{"丙", "5", ""}, {"甲", "1", ""}, {"乙", "7", ""}});
+        formulaAt(editor, table, 0, 2, QStringLiteral("=SUM(LEFT)*2"));
+        QCOMPARE(TableTools::cellText(table, 0, 2), QStringLiteral("10"));
+        QVERIFY(TableTools::sortRows(table, 1, true, true, 0));
+        QTest::qWait(10);
+        QCOMPARE(contents(table), (QList<QStringList>{{"甲", "1", ""}, {"丙", "5", "10"}, {"乙", "7", ""}}));
+        QCOMPARE(TableFormulas::formula(table, 1, 2), QStringLiteral("=SUM(LEFT)*2"));
+        QCOMPARE(TableFormulas::formula(table, 0, 2), QString());
+    }
+
     void sortingMergedCellsIsRefused() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);

@@ -1,5 +1,7 @@
 #include "editor/tables/table_tools.h"
 
+#include "editor/tables/table_formulas.h"
+
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextTable>
@@ -45,15 +47,20 @@ bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool nu
         }
     }
     const int first = std::clamp(headerRows, 0, table->rows());
+    // A formula goes with its row: left behind, it would write its result
+    // over the text sorted into its place.
     struct Row {
         QString key;
         QList<QTextDocumentFragment> cells;
+        QStringList formulas;
     };
     QList<Row> rows;
     for (int r = first; r < table->rows(); ++r) {
-        Row row{cellText(table, r, column), {}};
-        for (int c = 0; c < table->columns(); ++c)
+        Row row{cellText(table, r, column), {}, {}};
+        for (int c = 0; c < table->columns(); ++c) {
             row.cells << cellContents(table, r, c).selection();
+            row.formulas << TableFormulas::formula(table, r, c);
+        }
         rows << row;
     }
     const auto less = [&](const Row& a, const Row& b) {
@@ -75,6 +82,15 @@ bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool nu
             QTextCursor cell = cellContents(table, first + i, c);
             cell.removeSelectedText();
             cell.insertFragment(rows.at(i).cells.at(c));
+            QTextTableCell target = table->cellAt(first + i, c);
+            QTextTableCellFormat format = target.format().toTableCellFormat();
+            if (format.stringProperty(TableFormulas::formulaProperty) != rows.at(i).formulas.at(c)) {
+                if (rows.at(i).formulas.at(c).isEmpty())
+                    format.clearProperty(TableFormulas::formulaProperty);
+                else
+                    format.setProperty(TableFormulas::formulaProperty, rows.at(i).formulas.at(c));
+                target.setFormat(format);
+            }
         }
     }
     edit.endEditBlock();
