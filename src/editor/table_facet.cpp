@@ -40,7 +40,7 @@ void TableFacet::tell(const QString& text) const {
     MessageRequest request;
     request.text = text;
     request.caption = m_editor->programName();
-    request.icon = MessageIcon::Information;
+    request.icon = MessageIcon::Warning;
     m_editor->prompter()->message(request);
 }
 

@@ -28,7 +28,26 @@ std::optional<double> number(const QString& text) {
 } // namespace
 
 QString TableTools::cellText(QTextTable* table, int row, int column) {
-    return cellContents(table, row, column).selection().toPlainText();
+    // Formulas read cells on every change of their table: the selected text
+    // costs far less than a fragment with all its formats.
+    // Turned into plain text as the fragment would be.
+    QString text = cellContents(table, row, column).selectedText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // a table or frame inside the cell begins
+        case 0xfdd1: // and ends
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 void TableTools::setCellText(QTextTable* table, int row, int column, const QString& text) {
