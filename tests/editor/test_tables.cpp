@@ -263,6 +263,13 @@ private Q_SLOTS:
         QVERIFY(!other.isModified());
         retype(reopened, 0, 1, QStringLiteral("-1"));
         QTRY_COMPARE(TableTools::cellText(reopened, 2, 2), QStringLiteral("100"));
+
+        // An emptied formula leaves its last result as plain text.
+        formulaAt(other, reopened, 2, 2, QString());
+        QCOMPARE(TableFormulas::formula(reopened, 2, 2), QString());
+        retype(reopened, 0, 0, QStringLiteral("0"));
+        QTRY_COMPARE(TableTools::cellText(reopened, 0, 2), QStringLiteral("-1"));
+        QCOMPARE(TableTools::cellText(reopened, 2, 2), QStringLiteral("100"));
         QVERIFY(prompter.messageTexts().isEmpty());
     }
 

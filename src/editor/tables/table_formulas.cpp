@@ -198,6 +198,15 @@ TableFormula::Error TableFormulas::setFormula(QTextTable* table, int row, int co
     const QTextTableCell cell = table->cellAt(row, column);
     const QPoint at(cell.column(), cell.row());
     const QString trimmed = formula.trimmed();
+    if (trimmed.isEmpty()) {
+        // No formula: the cell keeps its text and becomes a plain one again.
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        if (format.hasProperty(formulaProperty)) {
+            format.clearProperty(formulaProperty);
+            table->cellAt(at.y(), at.x()).setFormat(format);
+        }
+        return TableFormula::Error::None;
+    }
     const TableFormula::Result first = TableFormula::evaluate(trimmed, grid(table, at.y(), at.x()));
     if (!first.ok())
         return first.error;

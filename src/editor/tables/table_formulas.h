@@ -30,7 +30,8 @@ public:
     // Keeps `formula` with the cell and shows its result there, in one edit
     // block. On an error (a formula that does not parse, divides by zero,
     // reaches outside the table or depends on its own result) nothing
-    // changes.
+    // changes. An empty formula takes the cell's formula away and leaves its
+    // text.
     static TableFormula::Error setFormula(QTextTable* table, int row, int column, const QString& formula);
 
     // Works every formula of the table out again, those another formula
