@@ -18,6 +18,7 @@
 #include "editor/sheet_facet.h"
 #include "editor/sheet_tab_bar.h"
 #include "editor/table_facet.h"
+#include "editor/tables/formula_watcher.h"
 #include "editor/text_commands.h"
 
 #include "platform/clock.h"
@@ -69,6 +70,8 @@ DocumentEditor::DocumentEditor(Prompter* prompter, QWidget* parent)
     d->files = std::make_unique<DocumentFiles>(d->document, prompter);
     d->view = new PageView(d->document, this);
     d->tabs = new SheetTabBar(d->document, this);
+    // Formula results follow the numbers they are made of.
+    new FormulaWatcher(d->document, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

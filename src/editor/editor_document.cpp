@@ -6,6 +6,7 @@
 #include "editor/page/page_geometry.h"
 #include "editor/plain_sheet.h"
 #include "editor/revision_marks.h"
+#include "editor/tables/table_cell_store.h"
 
 #include <QFont>
 #include <QTextCursor>
@@ -238,9 +239,14 @@ EwdContent EditorDocument::toContent() const {
         if (!cache.valid) {
             cache.plain = PlainSheet::isPlain(sheet.text);
             cache.html = cache.plain ? PlainSheet::text(sheet.text) : sheet.text->toHtml();
+            cache.cells = cache.plain ? QList<EwdTableCell>() : TableCellStore::collect(sheet.text);
             cache.valid = true;
         }
         content.sheets.append({sheet.name, cache.html, cache.plain});
+        for (EwdTableCell cell : std::as_const(cache.cells)) {
+            cell.sheet = int(content.sheets.size()) - 1;
+            content.tableCells.append(cell);
+        }
     }
     content.currentSheet = m_current;
     content.page = m_page;
@@ -285,6 +291,14 @@ void EditorDocument::load(const EwdContent& content) {
                 text->setHtml(stored.html);
             // setHtml brings its own root frame format; paginate again.
             PageGeometry(m_page).applyTo(text);
+        }
+        for (int i = 0; i < m_sheets.size(); ++i) {
+            QList<EwdTableCell> cells;
+            for (const EwdTableCell& cell : content.tableCells) {
+                if (cell.sheet == i)
+                    cells.append(cell);
+            }
+            TableCellStore::apply(m_sheets.at(i).text, cells);
         }
         for (const EwdRevision& revision : content.revisions) {
             if (QTextDocument* text = sheet(revision.sheet))

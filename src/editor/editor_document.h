@@ -124,6 +124,7 @@ private:
     struct HtmlCache {
         QString html; // or the plain text, when plain
         bool plain = false;
+        QList<EwdTableCell> cells;
         bool valid = false;
     };
 
