@@ -36,8 +36,8 @@ struct Figures {
 void waitForLayout(DocumentEditor& editor) {
     // The view lays long documents out in steps; wait until it stops growing.
     int pages = -1;
-    for (int still = 0; still < 5;) {
-        QCoreApplication::processEvents();
+    for (int still = 0; still < 4;) {
+        QTest::qWait(25);
         const int now = editor.pageView()->pageCount();
         still = now == pages ? still + 1 : 0;
         pages = now;
