@@ -24,6 +24,9 @@ namespace {
 constexpr int kPages = 200;
 constexpr int kObjects = 500;
 constexpr int kTables = 50;
+// Key presses measured per document; a larger count on the command line
+// helps a profiler see the typing rather than the opening.
+int keyCount = 60;
 
 struct Figures {
     double openMs = 0;
@@ -44,12 +47,12 @@ void waitForLayout(DocumentEditor& editor) {
     }
 }
 
-QString writeDocument(const QString& path, const QString& text, bool rich) {
+QString writeDocument(const QString& path, const QString& text, bool tables, bool objects) {
     ScriptedPrompter prompter;
     DocumentEditor editor(&prompter);
     QTextDocument* sheet = editor.document().current();
     QTextCursor cursor(sheet);
-    if (!rich) {
+    if (!tables) {
         cursor.insertText(text);
     } else {
         // The text in kTables parts with a 5 x 4 table of numbers after each.
@@ -64,7 +67,9 @@ QString writeDocument(const QString& path, const QString& text, bool rich) {
                         QString::number(t * 100 + r * 4 + c));
             cursor.movePosition(QTextCursor::End);
         }
-        QList<EwdObject> objects;
+    }
+    if (objects) {
+        QList<EwdObject> list;
         const int kinds[] = {1, 13, 18, 23, 2, 24};
         for (int i = 0; i < kObjects; ++i) {
             EwdObject object;
@@ -74,9 +79,9 @@ QString writeDocument(const QString& path, const QString& text, bool rich) {
             object.z = i;
             if (object.kind == 23 || object.kind == 24)
                 object.properties.insert(QStringLiteral("text"), QStringLiteral("第%1个对象").arg(i));
-            objects << object;
+            list << object;
         }
-        editor.document().setObjects(objects);
+        editor.document().setObjects(list);
     }
     QString error;
     if (!editor.saveToPath(path, &error))
@@ -127,7 +132,7 @@ Figures measure(const QString& path) {
     editor.pageView()->centerOn(editor.pageView()->sceneRect().center());
     QCoreApplication::processEvents();
     QList<double> keys;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < keyCount; ++i) {
         timer.start();
         QTest::keyClick(view, char('a' + i % 26));
         QCoreApplication::processEvents();
@@ -142,29 +147,51 @@ Figures measure(const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        keyCount = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
     QTemporaryDir dir;
-    // About 850 characters fill a page of the default paper and font.
-    const QString text = benchText(kPages * 850);
-    const QString plain = dir.filePath(QStringLiteral("plain.ewd"));
-    const QString rich = dir.filePath(QStringLiteral("rich.ewd"));
-    for (const auto& [file, withObjects] : {std::pair{plain, false}, std::pair{rich, true}}) {
-        const QString error = writeDocument(file, text, withObjects);
+    // About 1,400 characters fill a page of the default paper and font.
+    const QString text = benchText(kPages * 1400);
+    struct Variant {
+        const char* name;
+        bool tables;
+        bool objects;
+        Figures figures;
+    };
+    QList<Variant> variants{{"text only", false, false, {}},
+                            {"+ tables", true, false, {}},
+                            {"+ objects", false, true, {}},
+                            {"+ both", true, true, {}}};
+    for (Variant& v : variants) {
+        const QString file = dir.filePath(QString::fromLatin1(v.name).remove(QLatin1Char(' ')) + ".ewd");
+        const QString error = writeDocument(file, text, v.tables, v.objects);
         if (!error.isEmpty()) {
             std::printf("cannot write %s: %s\n", qPrintable(file), qPrintable(error));
             return 1;
         }
+        v.figures = measure(file);
     }
-    const Figures p = measure(plain);
-    const Figures r = measure(rich);
-    std::printf("%-28s %12s %12s %8s\n", "", "text only", "rich", "ratio");
-    std::printf("%-28s %12d %12d\n", "pages", p.pages, r.pages);
-    auto row = [](const char* what, double a, double b) {
-        std::printf("%-28s %9.2f ms %9.2f ms %7.2fx\n", what, a, b, a > 0 ? b / a : 0.0);
+    std::printf("%-26s", "");
+    for (const Variant& v : variants)
+        std::printf(" %12s", v.name);
+    std::printf("   ratio both/text\n");
+    auto row = [&](const char* what, auto field, const char* unit) {
+        std::printf("%-26s", what);
+        for (const Variant& v : variants)
+            std::printf(" %9.2f %s", double(field(v.figures)), unit);
+        const double base = field(variants.first().figures);
+        std::printf("   %6.2fx\n", base > 0 ? field(variants.last().figures) / base : 0.0);
     };
-    row("open (until laid out)", p.openMs, r.openMs);
-    row("repaint one page, 100 %", p.repaint100, r.repaint100);
-    row("repaint one page, 400 %", p.repaint400, r.repaint400);
-    row("key press (median of 60)", p.key, r.key);
-    std::printf("(%d objects, %d tables of 5 x 4 in the rich document)\n", kObjects, kTables);
+    row(
+        "pages", [](const Figures& f) { return f.pages; }, "  ");
+    row(
+        "open (until laid out)", [](const Figures& f) { return f.openMs; }, "ms");
+    row(
+        "repaint one page, 100 %", [](const Figures& f) { return f.repaint100; }, "ms");
+    row(
+        "repaint one page, 400 %", [](const Figures& f) { return f.repaint400; }, "ms");
+    row(
+        "key press (median)", [](const Figures& f) { return f.key; }, "ms");
+    std::printf("(%d objects, %d tables of 5 x 4)\n", kObjects, kTables);
     return 0;
 }
