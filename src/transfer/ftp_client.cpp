@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QSaveFile>
 #include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
 
 namespace yz::transfer {
@@ -22,6 +23,12 @@ size_t writeToFile(char* buffer, size_t size, size_t count, void* file) {
 }
 
 size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+size_t noteTlsReply(char* line, size_t size, size_t count, void* encrypted) {
+    if (size * count >= 4 && std::memcmp(line, "234 ", 4) == 0)
+        *static_cast<bool*>(encrypted) = true;
     return size * count;
 }
 
@@ -72,10 +79,18 @@ void FtpClient::prepare(const QString& remotePath) {
     curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS,
                      static_cast<long>(m_endpoint.connectTimeoutSeconds) * 1000L);
     curl_easy_setopt(m_curl, CURLOPT_USE_SSL, m_endpoint.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    if (!m_endpoint.caFile.isEmpty()) {
+        // Trusted beside the system's certificates; the peer is still verified.
+        const QByteArray caFile = QFile::encodeName(m_endpoint.caFile);
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, caFile.constData());
+    }
     // Paths are sent whole, as the server directory plus the relative part.
     curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    if (!m_endpoint.passive)
-        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-"); // active: EPRT, then PORT
+    // Active: EPRT, then PORT. Over TLS the data connections go passive:
+    // the libcurl of Debian 12 (7.88) makes an active data connection
+    // without its TLS handshake, which every TLS server refuses.
+    if (!m_endpoint.passive && !m_encrypted)
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
@@ -102,6 +117,8 @@ bool FtpClient::perform() {
         return false;
     }
     const CURLcode code = curl_easy_perform(m_curl);
+    // Only with TLS required: the server offered none.
+    m_tlsRefused = code == CURLE_USE_SSL_FAILED;
     if (code == CURLE_OK)
         return true;
     m_lastError = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
@@ -115,6 +132,11 @@ bool FtpClient::connect() {
     }
     prepare(QString());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    // The server's replies to the login: "234" answers AUTH TLS, so the
+    // session is encrypted from there on.
+    m_encrypted = false;
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &noteTlsReply);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_encrypted);
     if (!perform())
         return false;
     char* entry = nullptr;

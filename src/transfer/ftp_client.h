@@ -40,6 +40,10 @@ public:
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
     QString lastError() const { return m_lastError; }
+    // The last step failed because TLS is required and the server does not offer it.
+    bool tlsRefused() const { return m_tlsRefused; }
+    // The login went over TLS (and so do the transfers).
+    bool encrypted() const { return m_encrypted; }
 
 private:
     void prepare(const QString& remotePath);
@@ -53,6 +57,8 @@ private:
     CURL* m_curl = nullptr;
     QString m_serverDirectory;
     QString m_lastError;
+    bool m_tlsRefused = false;
+    bool m_encrypted = false;
     char m_errorBuffer[256] = {};
 };
 

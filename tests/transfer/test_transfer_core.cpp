@@ -321,6 +321,9 @@ private Q_SLOTS:
         QVERIFY(!CloudSettings::load(path).host.size());
         FtpEndpoint e = endpoint(true);
         e.password = QStringLiteral("p\"a\\ss=;#");
+        e.caFile = QStringLiteral("/证书/\"自签\" ca.pem");
+        e.connectTimeoutSeconds = 3;
+        e.stallTimeoutSeconds = 4;
         QVERIFY(CloudSettings::save(path, e));
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions{});
         const FtpEndpoint back = CloudSettings::load(path);
@@ -329,6 +332,14 @@ private Q_SLOTS:
         QCOMPARE(back.user, e.user);
         QCOMPARE(back.password, e.password);
         QCOMPARE(back.passive, true);
+        QCOMPARE(back.caFile, e.caFile);
+        QCOMPARE(back.connectTimeoutSeconds, 3);
+        QCOMPARE(back.stallTimeoutSeconds, 4);
+
+        // A time-out that is no sensible number of seconds keeps the default.
+        QVERIFY(writeBytes(path, "[cloud]\nhost=127.0.0.1\nstallTimeout=0\nconnectTimeout=abc\n"));
+        QCOMPARE(CloudSettings::load(path).stallTimeoutSeconds, FtpEndpoint().stallTimeoutSeconds);
+        QCOMPARE(CloudSettings::load(path).connectTimeoutSeconds, FtpEndpoint().connectTimeoutSeconds);
     }
 };
 
