@@ -203,8 +203,8 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
             jobs.append({entry.path, entry.size});
     }
     // Declared before the archive is closed or discarded, so it outlives every source that uses it.
-    const auto deflater = std::make_unique<ParallelDeflater>(jobs, DeflateLevel, cancel,
-                                                             std::max(1, QThread::idealThreadCount()));
+    const auto deflater = std::make_unique<ParallelDeflater>(
+        jobs, DeflateLevel, cancel, std::max(1, QThread::idealThreadCount()), m_readAhead);
     int job = 0;
 
     for (const Entry& entry : entries) {

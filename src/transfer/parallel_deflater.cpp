@@ -49,8 +49,9 @@ bool readWhole(const QString& path, QByteArray* bytes, struct stat* info, QStrin
 
 } // namespace
 
-ParallelDeflater::ParallelDeflater(QList<Job> jobs, int level, const std::atomic<bool>* cancel, int threads)
-    : m_jobs(std::move(jobs)), m_level(level), m_cancel(cancel),
+ParallelDeflater::ParallelDeflater(QList<Job> jobs, int level, const std::atomic<bool>* cancel, int threads,
+                                   qint64 readAhead)
+    : m_jobs(std::move(jobs)), m_level(level), m_readAhead(readAhead), m_cancel(cancel),
       m_results(static_cast<size_t>(m_jobs.size())), m_done(static_cast<size_t>(m_jobs.size()), 0) {
     threads = std::max(1, std::min(threads, static_cast<int>(m_jobs.size())));
     for (int i = 0; i < threads && !m_jobs.isEmpty(); ++i)
@@ -107,7 +108,7 @@ void ParallelDeflater::work() {
             // among those taken; when nothing is in flight any job may go.
             m_changed.wait(lock, [&] {
                 return m_stopping || m_next >= m_jobs.size() || m_inFlight == 0 ||
-                       m_inFlight + m_jobs[m_next].size <= ReadAheadLimit;
+                       m_inFlight + m_jobs[m_next].size <= m_readAhead;
             });
             if (m_stopping || m_next >= m_jobs.size())
                 break;

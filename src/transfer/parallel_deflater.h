@@ -31,8 +31,11 @@ public:
         QString error; // empty when the file was read and deflated
     };
 
-    // `level` as zlib's deflate levels; work starts at once.
-    ParallelDeflater(QList<Job> jobs, int level, const std::atomic<bool>* cancel, int threads);
+    // `level` as zlib's deflate levels; the threads read ahead of the
+    // writer by at most `readAhead` bytes (a bigger file still goes alone).
+    // Work starts at once.
+    ParallelDeflater(QList<Job> jobs, int level, const std::atomic<bool>* cancel, int threads,
+                     qint64 readAhead = DefaultReadAhead);
     ~ParallelDeflater();
     ParallelDeflater(const ParallelDeflater&) = delete;
     ParallelDeflater& operator=(const ParallelDeflater&) = delete;
@@ -44,8 +47,7 @@ public:
     void release(int index);
     bool released(int index);
 
-    // Bytes read ahead of the writer at most (one file bigger than this still goes alone).
-    static constexpr qint64 ReadAheadLimit = 64 << 20;
+    static constexpr qint64 DefaultReadAhead = 64 << 20;
 
 private:
     void work();
@@ -53,6 +55,7 @@ private:
 
     QList<Job> m_jobs;
     int m_level;
+    qint64 m_readAhead;
     const std::atomic<bool>* m_cancel;
     std::vector<Result> m_results;
     std::vector<char> m_done; // 0 waiting, 1 done, 2 done and its data released

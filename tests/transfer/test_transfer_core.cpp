@@ -135,6 +135,30 @@ private Q_SLOTS:
         QVERIFY(quint8(raw[7]) & 0x08);
     }
 
+    // One file at a time ahead of the writer: packing still moves on (each
+    // file's bytes are given back once written) and comes out the same.
+    void archiveWithTheNarrowestReadAhead() {
+        const QString wide = m_dir.filePath(QStringLiteral("ahead-wide.zip"));
+        const QString narrow = m_dir.filePath(QStringLiteral("ahead-narrow.zip"));
+        QCOMPARE(BooksArchive().pack(m_books, wide), BooksArchive::Result::Packed);
+        QCOMPARE(BooksArchive(1).pack(m_books, narrow), BooksArchive::Result::Packed);
+        QCOMPARE(BooksArchive::entryNames(narrow), BooksArchive::entryNames(wide));
+        int code = 0;
+        zip_t* a = zip_open(QFile::encodeName(wide).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        zip_t* b = zip_open(QFile::encodeName(narrow).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        QVERIFY(a && b);
+        for (zip_int64_t i = 0; i < zip_get_num_entries(a, 0); ++i) {
+            zip_stat_t x, y;
+            QCOMPARE(zip_stat_index(a, zip_uint64_t(i), 0, &x), 0);
+            QCOMPARE(zip_stat_index(b, zip_uint64_t(i), 0, &y), 0);
+            QCOMPARE(x.crc, y.crc);
+            QCOMPARE(x.size, y.size);
+            QCOMPARE(x.comp_size, y.comp_size);
+        }
+        zip_close(a);
+        zip_close(b);
+    }
+
     void archiveIsReplacedOnlyWhenComplete_data() {
         QTest::addColumn<QString>("case_");
         QTest::newRow("empty books folder gives an archive without entries") << QStringLiteral("empty");
