@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
     const bool passive = !(argc > 2 && QByteArray(argv[2]) == "active");
-    constexpr int Runs = 3;
+    constexpr int Runs = 5;
 
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("root"));

@@ -16,10 +16,27 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
     return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
 }
 
-size_t writeToFile(char* buffer, size_t size, size_t count, void* file) {
-    const qint64 wanted = static_cast<qint64>(size * count);
+// libcurl hands a download over 16 KB at a time; gathered into large blocks
+// it reaches the file in far fewer system calls.
+struct BlockSink {
+    static constexpr qsizetype BlockSize = 1 << 20;
+    QSaveFile* file;
+    QByteArray block;
+
+    bool flush() {
+        const bool written = block.isEmpty() || file->write(block) == block.size();
+        block.resize(0); // keeps the capacity
+        return written;
+    }
+};
+
+size_t writeToFile(char* buffer, size_t size, size_t count, void* sinkPointer) {
+    auto* sink = static_cast<BlockSink*>(sinkPointer);
+    sink->block.append(buffer, static_cast<qsizetype>(size * count));
     // A short count makes libcurl end the transfer with a write error.
-    return static_cast<QSaveFile*>(file)->write(buffer, wanted) == wanted ? size * count : 0;
+    if (sink->block.size() >= BlockSink::BlockSize && !sink->flush())
+        return 0;
+    return size * count;
 }
 
 size_t discard(char*, size_t size, size_t count, void*) {
@@ -92,6 +109,10 @@ void FtpClient::prepare(const QString& remotePath) {
     if (!m_endpoint.passive && !m_encrypted)
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
+    // Large blocks: an archive of hundreds of megabytes moves in far fewer
+    // system calls than with libcurl's 16 KB default.
+    curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
@@ -175,18 +196,20 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
 
 bool FtpClient::download(const QString& remotePath, const QString& localPath) {
     QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_lastError = file.errorString();
         return false;
     }
+    BlockSink sink{&file, {}};
+    sink.block.reserve(BlockSink::BlockSize + CURL_MAX_WRITE_SIZE);
     prepare(remotePath);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &sink);
     if (!perform() || cancelled()) {
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!sink.flush() || !file.commit()) {
         m_lastError = file.errorString();
         return false;
     }
