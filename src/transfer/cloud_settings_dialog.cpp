@@ -31,7 +31,8 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     m_password->setObjectName(QStringLiteral("密码"));
     m_password->setEchoMode(QLineEdit::Password);
     m_caFile->setObjectName(QStringLiteral("证书文件"));
-    m_caFile->setPlaceholderText(QStringLiteral("服务器使用自签证书时填写其证书文件（PEM）"));
+    m_caFile->setPlaceholderText(QStringLiteral("可不填；服务器用自签证书时填写其证书文件（PEM）"));
+    m_caFile->setMinimumWidth(m_caFile->fontMetrics().horizontalAdvance(m_caFile->placeholderText()) + 24);
     m_port->setRange(1, 65535);
     m_result->setObjectName(QStringLiteral("测试结果"));
 
