@@ -135,14 +135,25 @@ private Q_SLOTS:
         QVERIFY(quint8(raw[7]) & 0x08);
     }
 
-    // One file at a time ahead of the writer: packing still moves on (each
-    // file's bytes are given back once written) and comes out the same.
+    // Small files deflated ahead of the writer, a big one deflated by libzip
+    // as it writes, in one archive; with one file at a time ahead (each
+    // file's bytes given back once written, or packing stalls) the archive
+    // comes out the same, and every entry reads back as its file.
     void archiveWithTheNarrowestReadAhead() {
-        const QString wide = m_dir.filePath(QStringLiteral("ahead-wide.zip"));
-        const QString narrow = m_dir.filePath(QStringLiteral("ahead-narrow.zip"));
-        QCOMPARE(BooksArchive().pack(m_books, wide), BooksArchive::Result::Packed);
-        QCOMPARE(BooksArchive(1).pack(m_books, narrow), BooksArchive::Result::Packed);
+        QTemporaryDir dir;
+        const QString books = dir.filePath(QStringLiteral("书籍"));
+        const QMap<QString, QByteArray> files{{QStringLiteral("书/卷/大.ewd"), sampleBytes(5 << 20)},
+                                              {QStringLiteral("书/卷/小.ewd"), sampleBytes(3000)},
+                                              {QStringLiteral("书/空.ewd"), QByteArray()},
+                                              {QStringLiteral("另一本/第1章.ewd"), QByteArray(20000, 'a')}};
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QVERIFY(writeBytes(books + QLatin1Char('/') + it.key(), it.value()));
+        const QString wide = dir.filePath(QStringLiteral("wide.zip"));
+        const QString narrow = dir.filePath(QStringLiteral("narrow.zip"));
+        QCOMPARE(BooksArchive().pack(books, wide), BooksArchive::Result::Packed);
+        QCOMPARE(BooksArchive(1).pack(books, narrow), BooksArchive::Result::Packed);
         QCOMPARE(BooksArchive::entryNames(narrow), BooksArchive::entryNames(wide));
+
         int code = 0;
         zip_t* a = zip_open(QFile::encodeName(wide).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
         zip_t* b = zip_open(QFile::encodeName(narrow).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -152,8 +163,18 @@ private Q_SLOTS:
             QCOMPARE(zip_stat_index(a, zip_uint64_t(i), 0, &x), 0);
             QCOMPARE(zip_stat_index(b, zip_uint64_t(i), 0, &y), 0);
             QCOMPARE(x.crc, y.crc);
-            QCOMPARE(x.size, y.size);
             QCOMPARE(x.comp_size, y.comp_size);
+            const QString name = QString::fromUtf8(x.name);
+            if (name.endsWith(QLatin1Char('/')))
+                continue;
+            QVERIFY2(files.contains(name), x.name);
+            QCOMPARE(int(y.comp_method), ZIP_CM_DEFLATE);
+            QByteArray content(qsizetype(y.size), 0);
+            zip_file_t* file = zip_fopen_index(b, zip_uint64_t(i), 0);
+            QVERIFY(file);
+            QCOMPARE(zip_fread(file, content.data(), y.size), zip_int64_t(y.size));
+            zip_fclose(file);
+            QCOMPARE(content, files.value(name));
         }
         zip_close(a);
         zip_close(b);
