@@ -52,7 +52,8 @@ size_t noteTlsReply(char* line, size_t size, size_t count, void* encrypted) {
 } // namespace
 
 FtpClient::FtpClient(FtpEndpoint endpoint, const std::atomic<bool>* cancel)
-    : m_endpoint(std::move(endpoint)), m_cancel(cancel), m_curl(curl_easy_init()) {}
+    : m_endpoint(std::move(endpoint)), m_cancel(cancel), m_curl(curl_easy_init()),
+      m_multi(curl_multi_init()) {}
 
 FtpClient::~FtpClient() {
     disconnect();
@@ -133,11 +134,35 @@ int FtpClient::onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 u
 }
 
 bool FtpClient::perform() {
-    if (!m_curl) {
+    if (!m_curl || !m_multi) {
         m_lastError = QStringLiteral("无法建立网络连接");
         return false;
     }
-    const CURLcode code = curl_easy_perform(m_curl);
+    // Our own loop over a multi handle rather than curl_easy_perform: the
+    // libcurl of Debian 12 may wait a whole second before it opens a
+    // passive data connection, as it then has no socket to wait on; a short
+    // cap on every wait turns that into a few milliseconds.
+    CURLcode code = CURLE_OK;
+    if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) {
+        code = CURLE_FAILED_INIT;
+    } else {
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+                code = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running)
+                curl_multi_poll(m_multi, nullptr, 0, 20, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl)
+                code = message->data.result;
+        }
+        // The connection stays in the multi handle's cache for the next step.
+        curl_multi_remove_handle(m_multi, m_curl);
+    }
     // Only with TLS required: the server offered none.
     m_tlsRefused = code == CURLE_USE_SSL_FAILED;
     if (code == CURLE_OK)
@@ -217,8 +242,12 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath) {
 }
 
 void FtpClient::disconnect() {
-    if (m_curl) {
+    if (m_multi) {
         // Cleaning up sends QUIT on the live connection.
+        curl_multi_cleanup(m_multi);
+        m_multi = nullptr;
+    }
+    if (m_curl) {
         curl_easy_cleanup(m_curl);
         m_curl = nullptr;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace yz::transfer {
 
@@ -55,6 +56,7 @@ private:
     const std::atomic<bool>* m_cancel;
     Progress m_progress;
     CURL* m_curl = nullptr;
+    CURLM* m_multi = nullptr; // holds the live connection between the steps
     QString m_serverDirectory;
     QString m_lastError;
     bool m_tlsRefused = false;
