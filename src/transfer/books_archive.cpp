@@ -134,7 +134,7 @@ struct DeflatedSource {
             stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                           ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
             stat->size = static_cast<zip_uint64_t>(result.size);
-            stat->comp_size = static_cast<zip_uint64_t>(result.data.size());
+            stat->comp_size = static_cast<zip_uint64_t>(result.compressedSize);
             stat->comp_method = ZIP_CM_DEFLATE;
             stat->crc = result.crc;
             stat->mtime = result.mtime;

@@ -122,7 +122,7 @@ void ParallelDeflater::work() {
             m_inFlight += m_jobs[index].size;
         }
         Result result = ready ? deflateFile(m_jobs[index].path, &stream)
-                              : Result{{}, 0, 0, 0, 0, QStringLiteral("zlib 无法初始化")};
+                              : Result{{}, 0, 0, 0, 0, 0, QStringLiteral("zlib 无法初始化")};
         {
             std::lock_guard lock(m_mutex);
             m_results[static_cast<size_t>(index)] = std::move(result);
@@ -159,6 +159,7 @@ ParallelDeflater::Result ParallelDeflater::deflateFile(const QString& path, void
         return result;
     }
     result.data.resize(static_cast<qsizetype>(stream->total_out));
+    result.compressedSize = result.data.size();
     return result;
 }
 

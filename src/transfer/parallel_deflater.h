@@ -24,7 +24,8 @@ public:
     // One file, deflated raw (no zlib header), as a ZIP entry holds it.
     struct Result {
         QByteArray data;
-        qint64 size = 0; // uncompressed
+        qint64 size = 0;           // uncompressed
+        qint64 compressedSize = 0; // stays known once the data is released
         quint32 crc = 0;
         time_t mtime = 0;
         mode_t mode = 0;
