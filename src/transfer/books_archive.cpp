@@ -1,12 +1,18 @@
 #include "books_archive.h"
 
+#include "parallel_deflater.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTemporaryFile>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace yz::transfer {
@@ -60,6 +66,102 @@ QString zipError(zip_t* archive) {
     return QString::fromLocal8Bit(zip_strerror(archive));
 }
 
+// Files up to this size are deflated ahead on the deflater's threads; a
+// bigger one is deflated by libzip itself while it writes, so no large file
+// is ever held in memory whole.
+constexpr qint64 AheadLimit = 4 << 20;
+// libzip's own choice for deflate, kept so every entry is packed alike.
+constexpr int DeflateLevel = 9;
+
+// A libzip source that hands over one file the deflater has already packed:
+// its stat names deflate as the method, with size and CRC, so libzip copies
+// the bytes as they are. Size, time and mode are those libzip's own file
+// source would give.
+struct DeflatedSource {
+    ParallelDeflater* deflater;
+    int job;
+    qint64 offset = 0;
+    zip_error_t error;
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        auto* source = static_cast<DeflatedSource*>(self);
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                  ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+        case ZIP_SOURCE_FREE:
+            source->deflater->release(source->job);
+            zip_error_fini(&source->error);
+            delete source;
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_CLOSE:
+            // libzip frees its sources only when the whole archive is done:
+            // the bytes go as soon as they are written, or the read-ahead
+            // would fill up and stall.
+            source->deflater->release(source->job);
+            return 0;
+        case ZIP_SOURCE_OPEN:
+            if (source->deflater->released(source->job)) {
+                zip_error_set(&source->error, ZIP_ER_INTERNAL, 0);
+                return -1; // read once only
+            }
+            break;
+        default:
+            break;
+        }
+        const ParallelDeflater::Result& result = source->deflater->take(source->job);
+        if (!result.error.isEmpty()) {
+            zip_error_set(&source->error, ZIP_ER_READ, EIO);
+            return -1;
+        }
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 count =
+                std::min<qint64>(static_cast<qint64>(length), result.data.size() - source->offset);
+            std::memcpy(data, result.data.constData() + source->offset, static_cast<size_t>(count));
+            source->offset += count;
+            return count;
+        }
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                          ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
+            stat->size = static_cast<zip_uint64_t>(result.size);
+            stat->comp_size = static_cast<zip_uint64_t>(result.compressedSize);
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->crc = result.crc;
+            stat->mtime = result.mtime;
+            stat->encryption_method = ZIP_EM_NONE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            auto* attributes = static_cast<zip_file_attributes_t*>(data);
+            zip_file_attributes_init(attributes);
+            attributes->valid = ZIP_FILE_ATTRIBUTES_HOST_SYSTEM |
+                                ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES |
+                                ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->host_system = ZIP_OPSYS_UNIX;
+            attributes->external_file_attributes =
+                (static_cast<zip_uint32_t>(result.mode) << 16) | ((result.mode & S_IWUSR) ? 0 : 1);
+            // Bits 1 and 2: deflated at the maximum level.
+            attributes->general_purpose_bit_flags = 1 << 1;
+            attributes->general_purpose_bit_mask = 3 << 1;
+            return sizeof(zip_file_attributes_t);
+        }
+        default:
+            zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
 } // namespace
 
 BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QString& archivePath,
@@ -94,6 +196,17 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
     zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr, &context);
     zip_register_cancel_callback_with_state(archive, cancelRequested, nullptr, &context);
 
+    // Small files are deflated ahead, on every core, while libzip writes.
+    QList<ParallelDeflater::Job> jobs;
+    for (const Entry& entry : entries) {
+        if (!entry.path.isEmpty() && entry.size <= AheadLimit)
+            jobs.append({entry.path, entry.size});
+    }
+    // Declared before the archive is closed or discarded, so it outlives every source that uses it.
+    const auto deflater = std::make_unique<ParallelDeflater>(
+        jobs, DeflateLevel, cancel, std::max(1, QThread::idealThreadCount()), m_readAhead);
+    int job = 0;
+
     for (const Entry& entry : entries) {
         if (cancel && cancel->load()) {
             zip_discard(archive);
@@ -101,8 +214,21 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
         }
         const QByteArray name = entry.name.toUtf8();
         zip_int64_t index = -1;
+        const bool ahead = !entry.path.isEmpty() && entry.size <= AheadLimit;
         if (entry.path.isEmpty()) {
             index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+        } else if (ahead) {
+            auto* state = new DeflatedSource{deflater.get(), job++, 0, {}};
+            zip_error_init(&state->error);
+            zip_source_t* source = zip_source_function(archive, &DeflatedSource::callback, state);
+            if (!source) {
+                zip_error_fini(&state->error);
+                delete state;
+            } else {
+                index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+                if (index < 0)
+                    zip_source_free(source);
+            }
         } else {
             zip_source_t* source = zip_source_file(archive, QFile::encodeName(entry.path).constData(), 0, -1);
             if (source) {
@@ -116,7 +242,7 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
             zip_discard(archive);
             return fail(why);
         }
-        if (!entry.path.isEmpty())
+        if (!entry.path.isEmpty() && !ahead)
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
     }
     // An empty books folder still gives a valid archive without entries;

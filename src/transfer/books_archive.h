@@ -17,6 +17,9 @@ class BooksArchive {
 public:
     enum class Result { Packed, NoBooksFolder, Cancelled, Failed };
 
+    // Files are deflated ahead of the writer by at most `readAhead` bytes.
+    explicit BooksArchive(qint64 readAhead = 64 << 20) : m_readAhead(readAhead) {}
+
     // Called now and then with the bytes packed so far and the total.
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
@@ -31,6 +34,7 @@ public:
 
 private:
     QMutex m_packing;
+    qint64 m_readAhead;
 };
 
 } // namespace yz::transfer

@@ -34,6 +34,14 @@ FtpEndpoint CloudSettings::load(const QString& path) {
     endpoint.password = file.value(QStringLiteral("password")).toString();
     endpoint.passive = file.value(QStringLiteral("passive"), false).toBool();
     endpoint.requireTls = file.value(QStringLiteral("requireTls"), false).toBool();
+    endpoint.caFile = file.value(QStringLiteral("caFile")).toString();
+    // Seconds; a text that is no sensible number keeps the default.
+    auto seconds = [&file](const char* key, int fallback) {
+        const int value = file.value(QLatin1String(key), fallback).toInt();
+        return value > 0 && value <= 3600 ? value : fallback;
+    };
+    endpoint.connectTimeoutSeconds = seconds("connectTimeout", endpoint.connectTimeoutSeconds);
+    endpoint.stallTimeoutSeconds = seconds("stallTimeout", endpoint.stallTimeoutSeconds);
     return endpoint;
 }
 
@@ -53,6 +61,9 @@ bool CloudSettings::save(const QString& path, const FtpEndpoint& endpoint, QStri
     bytes += line("password", quoted(endpoint.password));
     bytes += line("passive", endpoint.passive ? QStringLiteral("true") : QStringLiteral("false"));
     bytes += line("requireTls", endpoint.requireTls ? QStringLiteral("true") : QStringLiteral("false"));
+    bytes += line("caFile", quoted(endpoint.caFile));
+    bytes += line("connectTimeout", QString::number(endpoint.connectTimeoutSeconds));
+    bytes += line("stallTimeout", QString::number(endpoint.stallTimeoutSeconds));
     return AtomicFile::write(path, bytes, error, OwnerOnly);
 }
 

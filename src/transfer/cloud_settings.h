@@ -13,6 +13,7 @@ namespace yz::transfer {
 // The cloud server's endpoint lives in a settings file of our own in the data
 // folder ("云备份设置.ini", readable by its owner only), never in the code:
 //   [cloud] host=… port=21 user=… password=… passive=false requireTls=false
+//           caFile=… connectTimeout=15 stallTimeout=30
 // Without the file, or without a host, the endpoint has no host and every
 // cloud transfer fails to connect.
 struct CloudSettings {

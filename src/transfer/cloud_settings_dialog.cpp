@@ -21,7 +21,7 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     : QDialog(parent), m_file(settingsFile), m_prompter(prompter), m_host(new QLineEdit(this)),
       m_port(new QSpinBox(this)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
       m_passive(new QCheckBox(QStringLiteral("被动模式"), this)),
-      m_requireTls(new QCheckBox(QStringLiteral("必须加密传输（TLS）"), this)),
+      m_requireTls(new QCheckBox(QStringLiteral("必须加密传输（TLS）"), this)), m_caFile(new QLineEdit(this)),
       m_test(new QPushButton(QStringLiteral("测试连接"), this)), m_result(new QLabel(this)) {
     setObjectName(QStringLiteral("云备份设置"));
     setWindowTitle(QStringLiteral("云备份设置"));
@@ -30,16 +30,21 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     m_user->setObjectName(QStringLiteral("用户名"));
     m_password->setObjectName(QStringLiteral("密码"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_caFile->setObjectName(QStringLiteral("证书文件"));
+    m_caFile->setPlaceholderText(QStringLiteral("可不填；服务器用自签证书时填写其证书文件（PEM）"));
+    m_caFile->setMinimumWidth(m_caFile->fontMetrics().horizontalAdvance(m_caFile->placeholderText()) + 24);
     m_port->setRange(1, 65535);
     m_result->setObjectName(QStringLiteral("测试结果"));
 
-    const FtpEndpoint saved = CloudSettings::load(settingsFile);
+    m_saved = CloudSettings::load(settingsFile);
+    const FtpEndpoint& saved = m_saved;
     m_host->setText(saved.host);
     m_port->setValue(saved.port);
     m_user->setText(saved.user);
     m_password->setText(saved.password);
     m_passive->setChecked(saved.passive);
     m_requireTls->setChecked(saved.requireTls);
+    m_caFile->setText(saved.caFile);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("服务器地址："), m_host);
@@ -48,6 +53,7 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     form->addRow(QStringLiteral("密码："), m_password);
     form->addRow(m_passive);
     form->addRow(m_requireTls);
+    form->addRow(QStringLiteral("证书文件："), m_caFile);
     form->addRow(m_test, m_result);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
@@ -59,13 +65,14 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
 }
 
 FtpEndpoint CloudSettingsDialog::endpoint() const {
-    FtpEndpoint endpoint;
+    FtpEndpoint endpoint = m_saved;
     endpoint.host = m_host->text().trimmed();
     endpoint.port = static_cast<quint16>(m_port->value());
     endpoint.user = m_user->text();
     endpoint.password = m_password->text();
     endpoint.passive = m_passive->isChecked();
     endpoint.requireTls = m_requireTls->isChecked();
+    endpoint.caFile = m_caFile->text().trimmed();
     return endpoint;
 }
 
@@ -78,7 +85,9 @@ void CloudSettingsDialog::testConnection() {
     QThread* thread = QThread::create([target, self] {
         FtpClient client(target);
         const bool connected = client.connect();
-        const QString error = client.lastError();
+        const QString error = client.tlsRefused()
+                                  ? QStringLiteral("服务器不提供加密传输（TLS），而设置要求加密传输")
+                                  : client.lastError();
         QMetaObject::invokeMethod(
             qApp,
             [self, connected, error] {

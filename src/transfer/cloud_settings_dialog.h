@@ -37,12 +37,14 @@ public:
 private:
     QString m_file;
     Prompter* m_prompter;
+    FtpEndpoint m_saved; // keeps what the dialog does not show (time-outs)
     QLineEdit* m_host;
     QSpinBox* m_port;
     QLineEdit* m_user;
     QLineEdit* m_password;
     QCheckBox* m_passive;
     QCheckBox* m_requireTls;
+    QLineEdit* m_caFile;
     QPushButton* m_test;
     QLabel* m_result;
 };

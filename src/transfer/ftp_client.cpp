@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QSaveFile>
 #include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
 
 namespace yz::transfer {
@@ -15,20 +16,44 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
     return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
 }
 
-size_t writeToFile(char* buffer, size_t size, size_t count, void* file) {
-    const qint64 wanted = static_cast<qint64>(size * count);
+// libcurl hands a download over 16 KB at a time; gathered into large blocks
+// it reaches the file in far fewer system calls.
+struct BlockSink {
+    static constexpr qsizetype BlockSize = 1 << 20;
+    QSaveFile* file;
+    QByteArray block;
+
+    bool flush() {
+        const bool written = block.isEmpty() || file->write(block) == block.size();
+        block.resize(0); // keeps the capacity
+        return written;
+    }
+};
+
+size_t writeToFile(char* buffer, size_t size, size_t count, void* sinkPointer) {
+    auto* sink = static_cast<BlockSink*>(sinkPointer);
+    sink->block.append(buffer, static_cast<qsizetype>(size * count));
     // A short count makes libcurl end the transfer with a write error.
-    return static_cast<QSaveFile*>(file)->write(buffer, wanted) == wanted ? size * count : 0;
+    if (sink->block.size() >= BlockSink::BlockSize && !sink->flush())
+        return 0;
+    return size * count;
 }
 
 size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+size_t noteTlsReply(char* line, size_t size, size_t count, void* encrypted) {
+    if (size * count >= 4 && std::memcmp(line, "234 ", 4) == 0)
+        *static_cast<bool*>(encrypted) = true;
+    return size * count;
+}
+
 } // namespace
 
 FtpClient::FtpClient(FtpEndpoint endpoint, const std::atomic<bool>* cancel)
-    : m_endpoint(std::move(endpoint)), m_cancel(cancel), m_curl(curl_easy_init()) {}
+    : m_endpoint(std::move(endpoint)), m_cancel(cancel), m_curl(curl_easy_init()),
+      m_multi(curl_multi_init()) {}
 
 FtpClient::~FtpClient() {
     disconnect();
@@ -72,11 +97,23 @@ void FtpClient::prepare(const QString& remotePath) {
     curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS,
                      static_cast<long>(m_endpoint.connectTimeoutSeconds) * 1000L);
     curl_easy_setopt(m_curl, CURLOPT_USE_SSL, m_endpoint.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    if (!m_endpoint.caFile.isEmpty()) {
+        // Trusted beside the system's certificates; the peer is still verified.
+        const QByteArray caFile = QFile::encodeName(m_endpoint.caFile);
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, caFile.constData());
+    }
     // Paths are sent whole, as the server directory plus the relative part.
     curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    if (!m_endpoint.passive)
-        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-"); // active: EPRT, then PORT
+    // Active: EPRT, then PORT. Over TLS the data connections go passive:
+    // the libcurl of Debian 12 (7.88) makes an active data connection
+    // without its TLS handshake, which every TLS server refuses.
+    if (!m_endpoint.passive && !m_encrypted)
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
+    // Large blocks: an archive of hundreds of megabytes moves in far fewer
+    // system calls than with libcurl's 16 KB default.
+    curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
@@ -97,11 +134,37 @@ int FtpClient::onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 u
 }
 
 bool FtpClient::perform() {
-    if (!m_curl) {
+    if (!m_curl || !m_multi) {
         m_lastError = QStringLiteral("无法建立网络连接");
         return false;
     }
-    const CURLcode code = curl_easy_perform(m_curl);
+    // Our own loop over a multi handle rather than curl_easy_perform: the
+    // libcurl of Debian 12 may wait a whole second before it opens a
+    // passive data connection, as it then has no socket to wait on; a short
+    // cap on every wait turns that into a few milliseconds.
+    CURLcode code = CURLE_OK;
+    if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) {
+        code = CURLE_FAILED_INIT;
+    } else {
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+                code = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running)
+                curl_multi_poll(m_multi, nullptr, 0, 20, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl)
+                code = message->data.result;
+        }
+        // The connection stays in the multi handle's cache for the next step.
+        curl_multi_remove_handle(m_multi, m_curl);
+    }
+    // Only with TLS required: the server offered none.
+    m_tlsRefused = code == CURLE_USE_SSL_FAILED;
     if (code == CURLE_OK)
         return true;
     m_lastError = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
@@ -115,6 +178,11 @@ bool FtpClient::connect() {
     }
     prepare(QString());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    // The server's replies to the login: "234" answers AUTH TLS, so the
+    // session is encrypted from there on.
+    m_encrypted = false;
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &noteTlsReply);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_encrypted);
     if (!perform())
         return false;
     char* entry = nullptr;
@@ -153,18 +221,20 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
 
 bool FtpClient::download(const QString& remotePath, const QString& localPath) {
     QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_lastError = file.errorString();
         return false;
     }
+    BlockSink sink{&file, {}};
+    sink.block.reserve(BlockSink::BlockSize + CURL_MAX_WRITE_SIZE);
     prepare(remotePath);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &sink);
     if (!perform() || cancelled()) {
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!sink.flush() || !file.commit()) {
         m_lastError = file.errorString();
         return false;
     }
@@ -172,8 +242,12 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath) {
 }
 
 void FtpClient::disconnect() {
-    if (m_curl) {
+    if (m_multi) {
         // Cleaning up sends QUIT on the live connection.
+        curl_multi_cleanup(m_multi);
+        m_multi = nullptr;
+    }
+    if (m_curl) {
         curl_easy_cleanup(m_curl);
         m_curl = nullptr;
     }

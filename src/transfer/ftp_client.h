@@ -7,6 +7,7 @@
 #include <functional>
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace yz::transfer {
 
@@ -40,6 +41,10 @@ public:
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
     QString lastError() const { return m_lastError; }
+    // The last step failed because TLS is required and the server does not offer it.
+    bool tlsRefused() const { return m_tlsRefused; }
+    // The login went over TLS (and so do the transfers).
+    bool encrypted() const { return m_encrypted; }
 
 private:
     void prepare(const QString& remotePath);
@@ -51,8 +56,11 @@ private:
     const std::atomic<bool>* m_cancel;
     Progress m_progress;
     CURL* m_curl = nullptr;
+    CURLM* m_multi = nullptr; // holds the live connection between the steps
     QString m_serverDirectory;
     QString m_lastError;
+    bool m_tlsRefused = false;
+    bool m_encrypted = false;
     char m_errorBuffer[256] = {};
 };
 

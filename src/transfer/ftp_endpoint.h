@@ -12,6 +12,9 @@ struct FtpEndpoint {
     QString password;
     bool passive = false;    // active mode (EPRT, then PORT) unless set
     bool requireTls = false; // explicit TLS is used whenever the server offers it
+    // Certificates to trust for TLS besides the system's (a PEM file), for a
+    // server with a certificate of its own making. Verification stays on.
+    QString caFile;
     int connectTimeoutSeconds = 15;
     int stallTimeoutSeconds = 30; // no byte moving for this long ends the transfer
 };

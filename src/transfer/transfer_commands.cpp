@@ -54,6 +54,10 @@ const TransferCommands::Route* localRoute() {
 const QString InvalidAccount =
     QStringLiteral("账号只能由1到64个英文字母、数字、“.”、“_”或“-”组成，且不能只有“.”。");
 
+// Said after the route's connection failure text.
+const QString TlsUnavailable =
+    QStringLiteral("：服务器不提供加密传输（TLS），而设置要求加密传输，因此没有登录，也没有发送任何数据。");
+
 MessageRequest messageOf(const QString& text) {
     MessageRequest request;
     request.text = text;
@@ -316,6 +320,9 @@ void TransferCommands::finish(const Route& route, TransferPlan::Direction direct
         break;
     case TransferOutcome::ConnectFailed:
         tell(route, route.connectFailed);
+        break;
+    case TransferOutcome::TlsUnavailable:
+        tell(route, route.connectFailed + TlsUnavailable);
         break;
     case TransferOutcome::Failed:
         tell(route, upload ? route.uploadFailed : route.downloadFailed);

@@ -25,7 +25,9 @@ void TransferWorker::run() {
     TransferOutcome result;
     if (!client.connect()) {
         detail = client.lastError();
-        result = m_cancel ? TransferOutcome::Cancelled : TransferOutcome::ConnectFailed;
+        result = m_cancel              ? TransferOutcome::Cancelled
+                 : client.tlsRefused() ? TransferOutcome::TlsUnavailable
+                                       : TransferOutcome::ConnectFailed;
     } else {
         result = m_plan.direction == TransferPlan::Direction::Upload ? upload(client, &detail)
                                                                      : download(client, &detail);

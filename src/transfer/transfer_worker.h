@@ -26,7 +26,8 @@ struct TransferPlan {
 
 enum class TransferStage { Connecting, Packing, Sending, Fetching };
 
-enum class TransferOutcome { Succeeded, ConnectFailed, Failed, Cancelled };
+// TlsUnavailable: TLS is required and the server offers none, so nothing was sent.
+enum class TransferOutcome { Succeeded, ConnectFailed, TlsUnavailable, Failed, Cancelled };
 
 // Runs one transfer on its own thread: connect, pack, create the account
 // folder, send; or connect and fetch. It touches no widget: what happens is

@@ -46,11 +46,14 @@ inline bool writeConfig(const QString& program, const QString& config, const QSt
 
 class ServerProcess {
 public:
-    // Starts `program --serve --config config --port 0`; port() is 0 when it did not start.
-    ServerProcess(const QString& program, const QString& config, QStringList extra = {}) {
-        m_process.start(program, QStringList{QStringLiteral("--serve"), QStringLiteral("--config"), config,
-                                             QStringLiteral("--port"), QStringLiteral("0")} +
-                                     extra);
+    // Starts `program --serve --config config --port 0` (without `--port 0`
+    // the port of the settings file); port() is 0 when it did not start.
+    ServerProcess(const QString& program, const QString& config, QStringList extra = {},
+                  bool anyPort = true) {
+        QStringList arguments{QStringLiteral("--serve"), QStringLiteral("--config"), config};
+        if (anyPort)
+            arguments << QStringLiteral("--port") << QStringLiteral("0");
+        m_process.start(program, arguments + extra);
         static const QRegularExpression started(QStringLiteral("FTP服务已启动，端口 (\\d+)"));
         // port() stays 0 when the program ended or never said it started.
         (void)QTest::qWaitFor(

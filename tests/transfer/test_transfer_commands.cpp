@@ -199,6 +199,11 @@ private Q_SLOTS:
 
     void settingsDialogTestsAndKeepsTheEndpoint() {
         AppFixture fx;
+        // What the dialog does not show survives it.
+        FtpEndpoint earlier;
+        earlier.stallTimeoutSeconds = 7;
+        earlier.caFile = QStringLiteral("/etc/砚舟/ca.pem");
+        QVERIFY(CloudSettings::save(CloudSettings::filePath(fx.app->dataDir()), earlier));
         fx.action(QStringLiteral("云存(&T)/云备份设置…"))->trigger();
         CloudSettingsDialog* dialog = fx.app->transfer()->cloudSettingsDialog();
         QVERIFY(dialog && dialog->isVisible());
@@ -221,6 +226,8 @@ private Q_SLOTS:
         const QString file = CloudSettings::filePath(fx.app->dataDir());
         QCOMPARE(CloudSettings::load(file).password, Password);
         QCOMPARE(CloudSettings::load(file).port, m_server->port());
+        QCOMPARE(CloudSettings::load(file).stallTimeoutSeconds, 7);
+        QCOMPARE(CloudSettings::load(file).caFile, earlier.caFile);
         QCOMPARE(QFile::permissions(file) & 0x0077, QFileDevice::Permissions{});
     }
 

@@ -135,6 +135,51 @@ private Q_SLOTS:
         QVERIFY(quint8(raw[7]) & 0x08);
     }
 
+    // Small files deflated ahead of the writer, a big one deflated by libzip
+    // as it writes, in one archive; with one file at a time ahead (each
+    // file's bytes given back once written, or packing stalls) the archive
+    // comes out the same, and every entry reads back as its file.
+    void archiveWithTheNarrowestReadAhead() {
+        QTemporaryDir dir;
+        const QString books = dir.filePath(QStringLiteral("书籍"));
+        const QMap<QString, QByteArray> files{{QStringLiteral("书/卷/大.ewd"), sampleBytes(5 << 20)},
+                                              {QStringLiteral("书/卷/小.ewd"), sampleBytes(3000)},
+                                              {QStringLiteral("书/空.ewd"), QByteArray()},
+                                              {QStringLiteral("另一本/第1章.ewd"), QByteArray(20000, 'a')}};
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QVERIFY(writeBytes(books + QLatin1Char('/') + it.key(), it.value()));
+        const QString wide = dir.filePath(QStringLiteral("wide.zip"));
+        const QString narrow = dir.filePath(QStringLiteral("narrow.zip"));
+        QCOMPARE(BooksArchive().pack(books, wide), BooksArchive::Result::Packed);
+        QCOMPARE(BooksArchive(1).pack(books, narrow), BooksArchive::Result::Packed);
+        QCOMPARE(BooksArchive::entryNames(narrow), BooksArchive::entryNames(wide));
+
+        int code = 0;
+        zip_t* a = zip_open(QFile::encodeName(wide).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        zip_t* b = zip_open(QFile::encodeName(narrow).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        QVERIFY(a && b);
+        for (zip_int64_t i = 0; i < zip_get_num_entries(a, 0); ++i) {
+            zip_stat_t x, y;
+            QCOMPARE(zip_stat_index(a, zip_uint64_t(i), 0, &x), 0);
+            QCOMPARE(zip_stat_index(b, zip_uint64_t(i), 0, &y), 0);
+            QCOMPARE(x.crc, y.crc);
+            QCOMPARE(x.comp_size, y.comp_size);
+            const QString name = QString::fromUtf8(x.name);
+            if (name.endsWith(QLatin1Char('/')))
+                continue;
+            QVERIFY2(files.contains(name), x.name);
+            QCOMPARE(int(y.comp_method), ZIP_CM_DEFLATE);
+            QByteArray content(qsizetype(y.size), 0);
+            zip_file_t* file = zip_fopen_index(b, zip_uint64_t(i), 0);
+            QVERIFY(file);
+            QCOMPARE(zip_fread(file, content.data(), y.size), zip_int64_t(y.size));
+            zip_fclose(file);
+            QCOMPARE(content, files.value(name));
+        }
+        zip_close(a);
+        zip_close(b);
+    }
+
     void archiveIsReplacedOnlyWhenComplete_data() {
         QTest::addColumn<QString>("case_");
         QTest::newRow("empty books folder gives an archive without entries") << QStringLiteral("empty");
@@ -321,6 +366,9 @@ private Q_SLOTS:
         QVERIFY(!CloudSettings::load(path).host.size());
         FtpEndpoint e = endpoint(true);
         e.password = QStringLiteral("p\"a\\ss=;#");
+        e.caFile = QStringLiteral("/证书/\"自签\" ca.pem");
+        e.connectTimeoutSeconds = 3;
+        e.stallTimeoutSeconds = 4;
         QVERIFY(CloudSettings::save(path, e));
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions{});
         const FtpEndpoint back = CloudSettings::load(path);
@@ -329,6 +377,14 @@ private Q_SLOTS:
         QCOMPARE(back.user, e.user);
         QCOMPARE(back.password, e.password);
         QCOMPARE(back.passive, true);
+        QCOMPARE(back.caFile, e.caFile);
+        QCOMPARE(back.connectTimeoutSeconds, 3);
+        QCOMPARE(back.stallTimeoutSeconds, 4);
+
+        // A time-out that is no sensible number of seconds keeps the default.
+        QVERIFY(writeBytes(path, "[cloud]\nhost=127.0.0.1\nstallTimeout=0\nconnectTimeout=abc\n"));
+        QCOMPARE(CloudSettings::load(path).stallTimeoutSeconds, FtpEndpoint().stallTimeoutSeconds);
+        QCOMPARE(CloudSettings::load(path).connectTimeoutSeconds, FtpEndpoint().connectTimeoutSeconds);
     }
 };
 
