@@ -20,7 +20,8 @@ CatalogController::CatalogController(const DataDir& dataDir, Prompter* prompter,
     m_edge = new EdgeButtonWindow(mainWindow);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 0;
-    m_edge->move(Placement::kEdgeHiddenLeft, Placement::edgeTop(screenHeight));
+    m_edge->move(Placement::kEdgeHiddenLeft, 0);
+    m_edge->setTop(Placement::edgeTop(screenHeight));
     m_edge->show();
     connect(m_edge, &EdgeButtonWindow::clicked, this, &CatalogController::edgeClicked);
 

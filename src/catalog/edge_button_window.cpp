@@ -44,9 +44,16 @@ EdgeButtonWindow::EdgeButtonWindow(QWidget* owner)
     m_timer->start();
 }
 
+void EdgeButtonWindow::setTop(int top) {
+    m_top = top;
+    move(x(), top);
+}
+
 void EdgeButtonWindow::slide(QPoint mouse, int screenHeight) {
-    // Moved on every tick, visible or not; the top stays where start-up put it.
-    move(Placement::edgeLeft(mouse, screenHeight), y());
+    // Moved on every tick, visible or not. The top is the one start-up chose:
+    // a window manager may place the button anew when it is shown again after
+    // the catalog was open, and the next tick puts it back.
+    move(Placement::edgeLeft(mouse, screenHeight), m_top);
 }
 
 void EdgeButtonWindow::tick() {

@@ -16,6 +16,8 @@ public:
     // `owner` is the main window, so the button has no taskbar entry.
     explicit EdgeButtonWindow(QWidget* owner);
 
+    // The button's top, kept for good.
+    void setTop(int top);
     // One tick of the edge timer: sets the left from the mouse position.
     void slide(QPoint mouse, int screenHeight);
 
@@ -27,6 +29,7 @@ private:
 
     QToolButton* m_button;
     QTimer* m_timer;
+    int m_top = 0;
 };
 
 } // namespace yz::catalog

@@ -155,6 +155,12 @@ private Q_SLOTS:
         p.edge()->hide();
         p.edge()->slide(QPoint(100, 100), h); // moved while hidden too
         QCOMPARE(p.edge()->pos(), QPoint(-20, h / 2));
+        // Shown again, a window manager may put it in a corner; the next tick
+        // brings it back to its place.
+        p.edge()->move(0, 0);
+        p.edge()->show();
+        p.edge()->slide(QPoint(100, 100), h);
+        QCOMPARE(p.edge()->pos(), QPoint(-20, h / 2));
     }
 
     void edgeShowsOnlyItsPicture() {
