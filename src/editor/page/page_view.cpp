@@ -261,6 +261,12 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void PageView::keyPressEvent(QKeyEvent* event) {
+    // Words typed into an object's own editor (a button's caption, a text
+    // frame) are that editor's, whatever is chosen.
+    if (m_objects->isEditing()) {
+        QGraphicsView::keyPressEvent(event);
+        return;
+    }
     // Esc lets go of the chosen objects; the caret goes back to the text.
     if (event->key() == Qt::Key_Escape && !m_objects->selected().isEmpty()) {
         m_objects->select({});
