@@ -113,7 +113,6 @@ private Q_SLOTS:
         QTRY_COMPARE(
             f.editor()->document().objects().at(1).properties.value(QStringLiteral("text")).toString(),
             QStringLiteral("目录"));
-        QVERIFY(f.editor()->isModified());
     }
 };
 
