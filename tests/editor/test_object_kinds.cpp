@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <cmath>
 
 using namespace yz;
@@ -344,6 +345,26 @@ private Q_SLOTS:
         }
         QVERIFY(darkInside > 500); // several lines of characters, wrapped
         QCOMPARE(markedBelow, 0);  // nothing past the frame
+    }
+
+    // A frame's HTML from a document made elsewhere cannot make the editor
+    // read a file of the author's: the picture it names stays unread.
+    void textFrameReadsNoLocalFiles() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("red.png"));
+        QImage red(60, 60, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(picture));
+        EwdObject frame;
+        frame.kind = ObjectPainter::TextFrame;
+        frame.properties.insert(QStringLiteral("html"),
+                                QStringLiteral("<p><img src=\"%1\"><img src=\"%2\"></p>")
+                                    .arg(picture, QUrl::fromLocalFile(picture).toString()));
+        const QImage image = painted(frame, QSize(200, 100));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY(image.pixelColor(x, y) != QColor(Qt::red));
+        }
     }
 
     // The dialog makes the chart; a double click brings the same data back

@@ -3,6 +3,7 @@
 #include "editor/editor_document.h"
 #include "editor/objects/embedded_file.h"
 #include "editor/objects/file_icon.h"
+#include "editor/objects/frame_text_document.h"
 #include "editor/objects/object_painter.h"
 #include "editor/page/background_picture.h"
 
@@ -33,14 +34,14 @@ ObjectLook ObjectLook::of(const EwdObject& object, const QSizeF& size) {
 }
 
 std::unique_ptr<QTextDocument> ObjectLook::frameText(const EwdObject& object, qreal width) {
-    auto text = std::make_unique<QTextDocument>();
+    auto text = std::make_unique<FrameTextDocument>();
     QFont font = EditorDocument::defaultFont();
     font.setPixelSize(16);
     text->setDefaultFont(font);
     text->setDocumentMargin(4);
     const QString html = object.properties.value(QStringLiteral("html")).toString();
     if (!html.isEmpty())
-        text->setHtml(html);
+        text->setClosedHtml(html);
     else
         text->setPlainText(object.properties.value(QStringLiteral("text")).toString());
     text->setTextWidth(std::max<qreal>(1, width));
