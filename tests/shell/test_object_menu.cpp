@@ -7,7 +7,9 @@
 #include "editor/objects/in_place_editor.h"
 #include "editor/objects/object_commands.h"
 #include "editor/objects/object_layer.h"
+#include "editor/objects/object_painter.h"
 #include "editor/objects_facet.h"
+#include "editor/page/page_geometry.h"
 #include "editor/page/page_view.h"
 
 #include <QComboBox>
@@ -73,9 +75,18 @@ private Q_SLOTS:
         menuAction(menu.get(), QStringLiteral("另存为..."))->trigger();
         QCOMPARE(readAll(out), bytes);
 
-        // The application's launcher gets the copy: nothing is started here.
-        f.editor()->pageView()->objectLayer()->activate(0);
-        QCOMPARE(f.launcher.files().size(), 1);
+        // A double click on the icon, with the chapter refresh that every
+        // click runs; the application's launcher gets the copy, so nothing
+        // is started here.
+        QApplication::setActiveWindow(f.window());
+        PageView* view = f.editor()->pageView();
+        const EwdObject& object = f.editor()->document().objects().first();
+        const QPointF corner =
+            PageGeometry(f.editor()->document().page()).pageRect(object.page - 1).topLeft();
+        const QPointF centre = corner + QPointF(ObjectPainter::toPixels(object.geometry.center().x()),
+                                                ObjectPainter::toPixels(object.geometry.center().y()));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(centre));
+        QTRY_COMPARE(f.launcher.files().size(), 1);
         QCOMPARE(QFileInfo(f.launcher.files().first()).fileName(), QStringLiteral("人物关系.png"));
         QCOMPARE(readAll(f.launcher.files().first()), bytes);
     }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace yz::editor {
@@ -28,7 +29,20 @@ ObjectLayer::ObjectLayer(EditorDocument* document, QGraphicsScene* scene, QObjec
     connect(m_document, &EditorDocument::objectsChanged, this, rebuildUnlessOwn);
     connect(m_document, &EditorDocument::reloaded, this, rebuildUnlessOwn);
     connect(m_document, &EditorDocument::currentSheetChanged, this, rebuildUnlessOwn);
-    connect(m_document, &EditorDocument::pageChanged, this, rebuildUnlessOwn);
+    // Header, footer and background change with every status refresh, that
+    // is with every click; the objects only move with the paper. Rebuilding
+    // them then would cost their pictures and icons, and would take from
+    // under the mouse the object of a double click begun.
+    connect(m_document, &EditorDocument::pageChanged, this, [this, rebuildUnlessOwn] {
+        const EwdPage& page = m_document->page();
+        const auto paper = [](const EwdPage& p) {
+            return std::tuple(p.paperType, p.widthHundredthsMm, p.heightHundredthsMm, p.landscape,
+                              p.marginLeftHundredthsMm, p.marginTopHundredthsMm, p.marginRightHundredthsMm,
+                              p.marginBottomHundredthsMm);
+        };
+        if (paper(page) != paper(m_paper))
+            rebuildUnlessOwn();
+    });
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &ObjectLayer::widenToGroups);
     m_inPlace = new InPlaceEditor(
         m_scene,
@@ -42,6 +56,7 @@ ObjectLayer::ObjectLayer(EditorDocument* document, QGraphicsScene* scene, QObjec
 }
 
 void ObjectLayer::rebuild() {
+    m_paper = m_document->page();
     const QList<int> keep = selected();
     // Removing a selected item announces a selection change; the layer must
     // not walk its items while they go.

@@ -74,6 +74,7 @@ private:
     std::function<bool(int)> m_activator;
     std::function<void(int, QPoint)> m_menuRequest;
     InPlaceEditor* m_inPlace = nullptr;
+    EwdPage m_paper; // the page the items were placed on
 };
 
 } // namespace yz::editor
