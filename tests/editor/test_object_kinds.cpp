@@ -31,6 +31,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
 #include <cmath>
 
 using namespace yz;
@@ -260,6 +261,16 @@ private Q_SLOTS:
         QTest::keyClick(shown.editor.textView(), Qt::Key_Return);
         QTRY_COMPARE(shown.property(0, "text"), QStringLiteral("下一章"));
         QCOMPARE(shown.editor.objectsFacet()->objectCount(), 1);
+        QVERIFY(!shown.layer()->isEditing());
+
+        // A double click as the window system delivers it, through the
+        // view's relay of every click.
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.editor));
+        QWindow* window = shown.editor.windowHandle();
+        const QPoint inWindow = shown.editor.pageView()->viewport()->mapTo(&shown.editor, shown.centreOf(0));
+        QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
+        QTRY_VERIFY(shown.layer()->isEditing());
+        QTest::keyClick(shown.editor.textView(), Qt::Key_Return);
         QVERIFY(!shown.layer()->isEditing());
 
         // Esc throws the edit away.
