@@ -261,6 +261,9 @@ private Q_SLOTS:
         QTest::keyClick(shown.editor.textView(), Qt::Key_Return);
         QTRY_COMPARE(shown.property(0, "text"), QStringLiteral("下一章"));
         QCOMPARE(shown.editor.objectsFacet()->objectCount(), 1);
+        // The caret is back in the text and the button not chosen: the next
+        // Backspace is the text's.
+        QCOMPARE(shown.editor.objectsFacet()->selectedCount(), 0);
         QVERIFY(!shown.layer()->isEditing());
 
         // A double click as the window system delivers it, through the

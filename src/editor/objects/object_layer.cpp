@@ -301,7 +301,9 @@ void ObjectLayer::replace(int index, const EwdObject& object) {
     if (index < 0 || index >= objects.size() || objects.at(index) == object)
         return;
     objects[index] = object;
-    change(objects, {index});
+    // The choice stays as it is: after words edited in place the caret is
+    // back in the text, and the next Backspace is meant for the text.
+    change(objects, selected());
 }
 
 // The object may have moved in the list, or gone, while its words were

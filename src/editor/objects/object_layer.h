@@ -53,7 +53,8 @@ public:
     void setMenuRequest(std::function<void(int, QPoint)> request) { m_menuRequest = std::move(request); }
     bool isEditing() const;
     InPlaceEditor* inPlaceEditor() const { return m_inPlace; }
-    // Puts `object` in place of object `index`, one change of the list.
+    // Puts `object` in place of object `index`, one change of the list; the
+    // chosen objects stay chosen.
     void replace(int index, const EwdObject& object);
     // Removes the selected objects; false when none was selected.
     bool removeSelected();
