@@ -124,10 +124,13 @@ bool DocumentEditor::openDocument(const QString& fileName, const QString& passwo
 }
 
 bool DocumentEditor::saveToPath(const QString& path, QString* errorOut) {
+    // Words being typed over an object are the author's too.
+    d->view->objectLayer()->flushEditing();
     return d->files->saveToPath(path, errorOut);
 }
 
 bool DocumentEditor::writeCopy(const QString& path, QString* errorOut) {
+    d->view->objectLayer()->flushEditing();
     return d->files->writeCopy(path, errorOut);
 }
 

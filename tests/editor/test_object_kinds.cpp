@@ -337,6 +337,28 @@ private Q_SLOTS:
         QCOMPARE(first.charFormat().fontWeight(), int(QFont::Normal));
     }
 
+    // A save while words are being typed over an object keeps them, and
+    // the typing goes on.
+    void saveDuringEditingKeepsTheWords() {
+        QTemporaryDir dir;
+        ShownEditor shown;
+        shown.editor.objectsFacet()->insertObject(23);
+        shown.layer()->activate(0);
+        typeChinese(shown.editor.textView(), QStringLiteral("未完"));
+        const QString copy = dir.filePath(QStringLiteral("备份.ewd"));
+        QVERIFY(shown.editor.writeCopy(copy));
+        QVERIFY(shown.layer()->isEditing());
+        typeChinese(shown.editor.textView(), QStringLiteral("待续"));
+        QTest::keyClick(shown.editor.textView(), Qt::Key_Escape);
+        QTRY_COMPARE(shown.property(0, "text"), QStringLiteral("文本框未完待续"));
+
+        ScriptedPrompter prompter;
+        DocumentEditor reopened(&prompter);
+        QVERIFY(reopened.openDocument(copy, QString(), false, false));
+        QCOMPARE(reopened.document().objects().first().properties.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("文本框未完"));
+    }
+
     // Long words wrap inside the frame and stop at its lower edge.
     void textFrameWrapsAndClips() {
         EwdObject frame;

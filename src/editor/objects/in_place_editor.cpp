@@ -101,17 +101,36 @@ void InPlaceEditor::focusMoved(QGraphicsItem* now, QGraphicsItem*, Qt::FocusReas
     finish(true);
 }
 
-void InPlaceEditor::finish(bool keep) {
-    if (!m_editor)
-        return;
+QVariantMap InPlaceEditor::pendingChanges() const {
     QVariantMap changes;
-    if (keep && m_line) {
+    if (m_line) {
         if (m_line->text() != caption(m_original))
             changes.insert(QStringLiteral("text"), m_line->text());
-    } else if (keep && m_frame && m_frame->document()->isModified()) {
+    } else if (m_frame && m_frame->document()->isModified()) {
         changes.insert(QStringLiteral("html"), m_frame->document()->toHtml());
         changes.insert(QStringLiteral("text"), m_frame->document()->toPlainText());
     }
+    return changes;
+}
+
+void InPlaceEditor::flush() {
+    if (!m_editor)
+        return;
+    const QVariantMap changes = pendingChanges();
+    if (changes.isEmpty())
+        return;
+    const EwdObject before = m_original;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        m_original.properties.insert(it.key(), it.value());
+    if (m_frame)
+        m_frame->document()->setModified(false);
+    m_commit(before, changes);
+}
+
+void InPlaceEditor::finish(bool keep) {
+    if (!m_editor)
+        return;
+    const QVariantMap changes = keep ? pendingChanges() : QVariantMap();
     // Gone from the scene at once; deleted once the event that ended the
     // editing (a key in the line edit, a click) has been handled.
     QGraphicsItem* editor = std::exchange(m_editor, nullptr);

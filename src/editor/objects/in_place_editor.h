@@ -37,6 +37,9 @@ public:
     bool isEditing() const;
     // Ends the editing, keeping the words or not.
     void finish(bool keep);
+    // Hands what has been typed so far to `commit` at once and goes on
+    // editing, so a save in between keeps it.
+    void flush();
 
     // The editors while they are open (for tests).
     QLineEdit* captionEdit() const { return m_line; }
@@ -47,6 +50,7 @@ protected:
 
 private:
     void begin(const EwdObject& object, QGraphicsItem* editor);
+    QVariantMap pendingChanges() const;
     void focusMoved(QGraphicsItem* now, QGraphicsItem* before, Qt::FocusReason reason);
 
     QGraphicsScene* m_scene;

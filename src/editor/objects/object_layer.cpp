@@ -296,6 +296,10 @@ bool ObjectLayer::isEditing() const {
     return m_inPlace->isEditing();
 }
 
+void ObjectLayer::flushEditing() {
+    m_inPlace->flush();
+}
+
 void ObjectLayer::replace(int index, const EwdObject& object) {
     QList<EwdObject> objects = m_document->objects();
     if (index < 0 || index >= objects.size() || objects.at(index) == object)

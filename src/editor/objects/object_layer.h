@@ -52,6 +52,9 @@ public:
     // of the screen.
     void setMenuRequest(std::function<void(int, QPoint)> request) { m_menuRequest = std::move(request); }
     bool isEditing() const;
+    // Puts words being edited in place into the document without ending
+    // the editing (before a save).
+    void flushEditing();
     InPlaceEditor* inPlaceEditor() const { return m_inPlace; }
     // Puts `object` in place of object `index`, one change of the list; the
     // chosen objects stay chosen.
