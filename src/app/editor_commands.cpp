@@ -37,7 +37,8 @@ void EditorCommands::connectOneCallItems() {
     auto table = [e] { return e->tableFacet(); };
     auto page = [e] { return e->pageFacet(); };
 
-    // "撤消" takes the last edit of the text back (Ctrl+Z, held by the item).
+    // "撤消" takes the last change of the sheet back, text or object (Ctrl+Z,
+    // held by the item).
     on("编辑(&E)/撤消", [e] { e->undo(); });
     on("编辑(&E)/剪切", [e] { e->cut(); });
     on("编辑(&E)/复制", [e] { e->copy(); });

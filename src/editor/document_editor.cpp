@@ -19,6 +19,7 @@
 #include "editor/sheet_facet.h"
 #include "editor/sheet_tab_bar.h"
 #include "editor/table_facet.h"
+#include "editor/tables/formula_watcher.h"
 #include "editor/text_commands.h"
 
 #include "platform/clock.h"
@@ -26,13 +27,15 @@
 #include "platform/prompter.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -70,6 +73,8 @@ DocumentEditor::DocumentEditor(Prompter* prompter, QWidget* parent)
     d->files = std::make_unique<DocumentFiles>(d->document, prompter);
     d->view = new PageView(d->document, this);
     d->tabs = new SheetTabBar(d->document, this);
+    // Formula results follow the numbers they are made of.
+    new FormulaWatcher(d->document, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -250,7 +255,15 @@ void DocumentEditor::passwordDialog() {
 }
 
 void DocumentEditor::printerSetup() {
-    QPageSetupDialog dialog(printer(), this);
+    // The system's print dialog, used to choose only: the printer, its paper
+    // and orientation are kept on our printer for "打印" and "打印预览".
+    QPrintDialog dialog(printer(), this);
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("确定"));
+    }
     if (runDialog(dialog) == QDialog::Accepted)
         d->paperChosen = true;
 }
@@ -279,15 +292,11 @@ void DocumentEditor::printPreview() {
 }
 
 void DocumentEditor::undo() {
-    QTextCursor cursor = d->view->textCursor();
-    document().current()->undo(&cursor);
-    d->view->setTextCursor(cursor);
+    d->view->undo();
 }
 
 void DocumentEditor::redo() {
-    QTextCursor cursor = d->view->textCursor();
-    document().current()->redo(&cursor);
-    d->view->setTextCursor(cursor);
+    d->view->redo();
 }
 
 void DocumentEditor::cut() {

@@ -1,9 +1,12 @@
 #include "editor/editor_document.h"
 
+#include "editor/edit_history.h"
+
 #include "editor/page/background_picture.h"
 #include "editor/page/page_geometry.h"
 #include "editor/plain_sheet.h"
 #include "editor/revision_marks.h"
+#include "editor/tables/table_cell_store.h"
 
 #include <QFont>
 #include <QTextCursor>
@@ -18,8 +21,11 @@ QString defaultSheetName(int number) {
 }
 } // namespace
 
-EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
+EditorDocument::EditorDocument(QObject* parent)
+    : QObject(parent),
+      m_history(new EditHistory([this](const QList<EwdObject>& objects) { setObjects(objects); }, this)) {
     m_sheets.append({defaultSheetName(1), newText()});
+    m_history->follow(current());
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -119,6 +125,7 @@ void EditorDocument::setCurrentIndex(int index) {
     if (index < 0 || index >= m_sheets.size() || index == m_current)
         return;
     m_current = index;
+    m_history->follow(current());
     Q_EMIT currentSheetChanged(index);
 }
 
@@ -192,7 +199,9 @@ void EditorDocument::setFooter(const EwdHeaderFooter& footer) {
 void EditorDocument::setObjects(const QList<EwdObject>& objects) {
     if (objects == m_objects)
         return;
+    const QList<EwdObject> before = m_objects;
     m_objects = objects;
+    m_history->recordObjects(before, m_objects);
     changed();
     Q_EMIT objectsChanged();
 }
@@ -230,9 +239,14 @@ EwdContent EditorDocument::toContent() const {
         if (!cache.valid) {
             cache.plain = PlainSheet::isPlain(sheet.text);
             cache.html = cache.plain ? PlainSheet::text(sheet.text) : sheet.text->toHtml();
+            cache.cells = cache.plain ? QList<EwdTableCell>() : TableCellStore::collect(sheet.text);
             cache.valid = true;
         }
         content.sheets.append({sheet.name, cache.html, cache.plain});
+        for (EwdTableCell cell : std::as_const(cache.cells)) {
+            cell.sheet = int(content.sheets.size()) - 1;
+            content.tableCells.append(cell);
+        }
     }
     content.currentSheet = m_current;
     content.page = m_page;
@@ -246,6 +260,7 @@ EwdContent EditorDocument::toContent() const {
 
 void EditorDocument::load(const EwdContent& content) {
     QList<Sheet> old = m_sheets;
+    m_history->follow(nullptr);
     quietly([&] {
         m_sheets.clear();
         m_page = content.page;
@@ -277,6 +292,14 @@ void EditorDocument::load(const EwdContent& content) {
             // setHtml brings its own root frame format; paginate again.
             PageGeometry(m_page).applyTo(text);
         }
+        for (int i = 0; i < m_sheets.size(); ++i) {
+            QList<EwdTableCell> cells;
+            for (const EwdTableCell& cell : content.tableCells) {
+                if (cell.sheet == i)
+                    cells.append(cell);
+            }
+            TableCellStore::apply(m_sheets.at(i).text, cells);
+        }
         for (const EwdRevision& revision : content.revisions) {
             if (QTextDocument* text = sheet(revision.sheet))
                 RevisionMarks::apply(text, revision);
@@ -290,6 +313,7 @@ void EditorDocument::load(const EwdContent& content) {
         m_html.remove(sheet.text);
         sheet.text->deleteLater();
     }
+    m_history->follow(current());
     Q_EMIT revisionModeChanged(m_revisionMode);
 }
 

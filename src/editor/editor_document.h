@@ -19,6 +19,8 @@ namespace yz::editor {
 // page settings, header and footer, floating objects, revisions, the
 // password kept for the next save, the document path and the modified flag.
 // It knows no widgets; the view and the facets drive it.
+class EditHistory;
+
 class EditorDocument : public QObject {
     Q_OBJECT
 public:
@@ -89,6 +91,9 @@ public:
     // path and modified flag are the caller's to set.
     void load(const EwdContent& content);
 
+    // The undo history of the current sheet.
+    EditHistory& history() { return *m_history; }
+
     // Runs `change` without marking the document modified (layout and
     // loading touch the text documents without the author editing them).
     template <typename F> void quietly(F change) {
@@ -119,6 +124,7 @@ private:
     struct HtmlCache {
         QString html; // or the plain text, when plain
         bool plain = false;
+        QList<EwdTableCell> cells;
         bool valid = false;
     };
 
@@ -141,6 +147,7 @@ private:
     bool m_modified = false;
     QString m_path;
     int m_quiet = 0;
+    EditHistory* m_history;
     mutable QHash<const QTextDocument*, HtmlCache> m_html;
 };
 

@@ -2,6 +2,10 @@
 
 #include "editor/dialogs/form_dialog.h"
 #include "editor/document_editor.h"
+#include "editor/page/page_view.h"
+#include "editor/tables/table_formulas.h"
+#include "editor/tables/table_line_input.h"
+#include "editor/tables/table_merge.h"
 #include "editor/tables/table_tools.h"
 #include "platform/prompter.h"
 
@@ -30,27 +34,15 @@ TableAt tableAt(const QTextCursor& cursor) {
     return at;
 }
 
-// The cells a selection covers: first row, rows, first column, columns.
-struct CellRange {
-    int row = -1, rows = 0, column = -1, columns = 0;
-};
+} // namespace
 
-CellRange selectedCells(const QTextCursor& cursor) {
-    CellRange range;
-    if (cursor.currentTable() && cursor.hasComplexSelection())
-        cursor.selectedTableCells(&range.row, &range.rows, &range.column, &range.columns);
-    return range;
-}
-
-void tell(DocumentEditor* editor, const QString& text) {
+void TableFacet::tell(const QString& text) const {
     MessageRequest request;
     request.text = text;
-    request.caption = editor->programName();
-    request.icon = MessageIcon::Information;
-    editor->prompter()->message(request);
+    request.caption = m_editor->programName();
+    request.icon = MessageIcon::Warning;
+    m_editor->prompter()->message(request);
 }
-
-} // namespace
 
 bool TableFacet::isTable() const {
     return m_editor->textCursor().currentTable() != nullptr;
@@ -82,45 +74,44 @@ void TableFacet::deleteCurrentColumn() {
         at.table->removeColumns(at.cell.column(), 1);
 }
 
+TableLineInput* TableFacet::lineInput() {
+    if (!m_lines)
+        m_lines = new TableLineInput(m_editor->pageView());
+    return m_lines;
+}
+
 void TableFacet::drawLines() {
-    QTextTable* table = m_editor->textCursor().currentTable();
-    if (!table)
-        return;
-    QTextTableFormat format = table->format();
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(Qt::black);
-    table->setFormat(format);
+    TableLineInput* lines = lineInput();
+    using Mode = TableLineInput::Mode;
+    lines->setMode(lines->mode() == Mode::Draw ? Mode::Off : Mode::Draw);
 }
 
 void TableFacet::eraseLines() {
-    QTextTable* table = m_editor->textCursor().currentTable();
-    if (!table)
-        return;
-    QTextTableFormat format = table->format();
-    format.setBorder(0);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-    table->setFormat(format);
+    TableLineInput* lines = lineInput();
+    using Mode = TableLineInput::Mode;
+    lines->setMode(lines->mode() == Mode::Erase ? Mode::Off : Mode::Erase);
 }
 
 bool TableFacet::canMergeHorizontally() const {
-    const CellRange range = selectedCells(m_editor->textCursor());
-    return range.rows == 1 && range.columns > 1;
+    return TableMerge::canMergeHorizontally(m_editor->textCursor());
 }
 
 bool TableFacet::canMergeVertically() const {
-    const CellRange range = selectedCells(m_editor->textCursor());
-    return range.columns == 1 && range.rows > 1;
+    return TableMerge::canMergeVertically(m_editor->textCursor());
 }
 
 void TableFacet::mergeHorizontally() {
-    if (canMergeHorizontally())
-        mergeCells();
+    const QTextCursor selection = m_editor->textCursor();
+    QTextTable* first = TableMerge::chosenPair(selection).first;
+    if (TableMerge::mergeHorizontally(selection))
+        m_editor->setTextCursor(first->firstCursorPosition());
 }
 
 void TableFacet::mergeVertically() {
-    if (canMergeVertically())
-        mergeCells();
+    const QTextCursor selection = m_editor->textCursor();
+    QTextTable* first = TableMerge::chosenPair(selection).first;
+    if (TableMerge::mergeVertically(selection))
+        m_editor->setTextCursor(first->firstCursorPosition());
 }
 
 void TableFacet::mergeCells() {
@@ -146,20 +137,38 @@ void TableFacet::formulaDialog() {
     const TableAt at = tableAt(m_editor->textCursor());
     if (!at.table)
         return;
+    QString offered = TableFormulas::formula(at.table, at.cell.row(), at.cell.column());
+    if (offered.isEmpty())
+        offered = at.cell.row() > 0 ? QStringLiteral("=SUM(ABOVE)") : QStringLiteral("=SUM(LEFT)");
     FormDialog dialog(QStringLiteral("公式"), m_editor);
-    QLineEdit* formula =
-        dialog.addLine(QStringLiteral("formulaEdit"), QStringLiteral("公式："),
-                       at.cell.row() > 0 ? QStringLiteral("=SUM(ABOVE)") : QStringLiteral("=SUM(LEFT)"));
+    QLineEdit* formula = dialog.addLine(QStringLiteral("formulaEdit"), QStringLiteral("公式："), offered);
+    formula->setMaxLength(TableFormula::maxLength);
     if (m_editor->runDialog(dialog) != QDialog::Accepted)
         return;
-    const std::optional<double> value =
-        TableTools::evaluate(at.table, at.cell.row(), at.cell.column(), formula->text());
-    if (!value) {
-        tell(m_editor, QStringLiteral("无法识别公式“%1”。可用的公式如 =SUM(ABOVE)、=AVERAGE(LEFT)。")
-                           .arg(formula->text()));
+    const QString text = formula->text().trimmed();
+    using Error = TableFormula::Error;
+    switch (TableFormulas::setFormula(at.table, at.cell.row(), at.cell.column(), text)) {
+    case Error::None:
+        return;
+    case Error::Syntax:
+        tell(QStringLiteral("无法识别公式“%1”。可用的写法如 =SUM(ABOVE)、=A1+B2*2、=AVERAGE(B2:C5)；"
+                            "函数有 SUM、AVERAGE、MIN、MAX、COUNT、PRODUCT。")
+                 .arg(text));
+        return;
+    case Error::DivideByZero:
+        tell(QStringLiteral("公式“%1”中有除以零的运算，无法计算。").arg(text));
+        return;
+    case Error::OutsideTable:
+        tell(QStringLiteral("公式“%1”引用了表格以外的单元格。本表格共 %2 行 %3 列（A1 至 %4）。")
+                 .arg(text)
+                 .arg(at.table->rows())
+                 .arg(at.table->columns())
+                 .arg(TableFormula::cellName(at.table->rows() - 1, at.table->columns() - 1)));
+        return;
+    case Error::SelfReference:
+        tell(QStringLiteral("公式“%1”用到了它自己所在单元格的结果（循环引用），无法计算。").arg(text));
         return;
     }
-    TableTools::setCellText(at.table, at.cell.row(), at.cell.column(), TableTools::numberText(*value));
 }
 
 void TableFacet::sortDialog() {
@@ -181,7 +190,7 @@ void TableFacet::sortDialog() {
         return;
     if (!TableTools::sortRows(at.table, column->currentIndex(), order->currentIndex() == 0,
                               numeric->isChecked(), header->isChecked() ? 1 : 0))
-        tell(m_editor, QStringLiteral("表格中有合并的单元格，无法排序。"));
+        tell(QStringLiteral("表格中有合并的单元格，无法排序。请先拆分合并的单元格。"));
 }
 
 } // namespace yz::editor

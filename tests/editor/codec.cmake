@@ -8,7 +8,7 @@ yz_add_test(NAME test_ewd_codec LABEL editor
 
 # Writes the committed seed corpus; run by hand when the format changes.
 add_executable(make_ewd_seeds fuzz/make_ewd_seeds.cpp)
-target_link_libraries(make_ewd_seeds PRIVATE yz_ewd PkgConfig::SODIUM)
+target_link_libraries(make_ewd_seeds PRIVATE yz_ewd yz_platform PkgConfig::SODIUM)
 
 # The fuzz target: a real libFuzzer program over an instrumented copy of the
 # codec in a fuzz build (scripts/fuzz); otherwise a runner feeds it the seed

@@ -105,6 +105,10 @@ EwdContent everyField() {
         {EwdRevision::Kind::Insertion, 0, 0, QStringLiteral("无时间"), QStringLiteral("丙"), QDateTime()},
     };
     c.revisionMode = true;
+    c.tableCells = {
+        {0, 0, 1, 2, QStringLiteral("=SUM(ABOVE)"), 0},
+        {1, 2, 0, 0, QString(), EwdTableCell::Top | EwdTableCell::Right},
+    };
     return c;
 }
 
@@ -372,6 +376,18 @@ private Q_SLOTS:
             manifest.replace("\"kind\":\"plain\"", "\"kind\":\"markdown\"");
             entries.insert(QStringLiteral("manifest.json"), manifest);
             QTest::newRow("unknown sheet kind") << rezip(entries) << QString() << Status::Damaged;
+        }
+        // Table cells: a side flag this version does not know, a formula
+        // that is no text, a negative row.
+        for (const auto& [from, to] : {std::pair{"\"erased\":9", "\"erased\":99"},
+                                       std::pair{"\"formula\":\"=SUM(ABOVE)\"", "\"formula\":7"},
+                                       std::pair{"\"row\":1", "\"row\":-1"}}) {
+            Entries entries = unzip(plain);
+            QByteArray manifest = entries.value(QStringLiteral("manifest.json"));
+            QVERIFY2(manifest.contains(from), from);
+            manifest.replace(from, to);
+            entries.insert(QStringLiteral("manifest.json"), manifest);
+            QTest::addRow("table cell %s", to) << rezip(entries) << QString() << Status::Damaged;
         }
         QTest::newRow("no manifest") << without(QStringLiteral("manifest.json")) << QString()
                                      << Status::Damaged;

@@ -81,60 +81,6 @@ private Q_SLOTS:
         QCOMPARE(TableTools::cellText(table, 0, 0), QStringLiteral("中"));
     }
 
-    void mergeChecksAndMerges() {
-        ScriptedPrompter prompter;
-        DocumentEditor editor(&prompter);
-        QTextTable* table = insertTable(editor, 3, 3);
-        TableFacet* tables = editor.tableFacet();
-        QVERIFY(!tables->canMergeHorizontally());
-        QVERIFY(!tables->canMergeVertically());
-
-        QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
-        cursor.setPosition(table->cellAt(0, 1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
-        editor.setTextCursor(cursor);
-        QVERIFY(tables->canMergeHorizontally());
-        QVERIFY(!tables->canMergeVertically());
-        tables->mergeVertically(); // not possible: nothing happens
-        QCOMPARE(table->cellAt(0, 0).columnSpan(), 1);
-        tables->mergeHorizontally();
-        QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
-
-        cursor = table->cellAt(1, 2).firstCursorPosition();
-        cursor.setPosition(table->cellAt(2, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
-        editor.setTextCursor(cursor);
-        QVERIFY(tables->canMergeVertically());
-        tables->mergeVertically();
-        QCOMPARE(table->cellAt(1, 2).rowSpan(), 2);
-    }
-
-    void formula() {
-        ScriptedPrompter prompter;
-        DocumentEditor editor(&prompter);
-        QTextTable* table = insertTable(editor, 4, 2);
-        fillColumn(table, 0, {QStringLiteral("1.5"), QStringLiteral("备注"), QStringLiteral("2")});
-        caretInCell(editor, table, 3, 0);
-        QString offered;
-        editor.setDialogRunner([&](QDialog& dialog) {
-            offered = dialog.findChild<QLineEdit*>(QStringLiteral("formulaEdit"))->text();
-            return int(QDialog::Accepted);
-        });
-        editor.tableFacet()->formulaDialog();
-        QCOMPARE(offered, QStringLiteral("=SUM(ABOVE)"));
-        QCOMPARE(TableTools::cellText(table, 3, 0), QStringLiteral("3.5"));
-
-        QCOMPARE(*TableTools::evaluate(table, 3, 0, QStringLiteral("=average(above)")), 1.75);
-        QCOMPARE(*TableTools::evaluate(table, 3, 0, QStringLiteral("=COUNT(ABOVE)")), 2.0);
-        QVERIFY(!TableTools::evaluate(table, 3, 0, QStringLiteral("=SUM(A1:A3)")));
-
-        editor.setDialogRunner([&](QDialog& dialog) {
-            dialog.findChild<QLineEdit*>(QStringLiteral("formulaEdit"))->setText(QStringLiteral("=1+1"));
-            return int(QDialog::Accepted);
-        });
-        editor.tableFacet()->formulaDialog();
-        QCOMPARE(prompter.messageTexts().size(), 1);
-        QCOMPARE(TableTools::cellText(table, 3, 0), QStringLiteral("3.5"));
-    }
-
     void sortRows() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -351,15 +353,28 @@ private Q_SLOTS:
         QVERIFY(!ownPages.isEmpty());
         QVERIFY(ownPages.first().height() > ownPages.first().width());
 
-        editor.setDialogRunner([&editor](QDialog&) {
+        bool systemDialog = false;
+        editor.setDialogRunner([&](QDialog& dialog) {
+            systemDialog =
+                qobject_cast<QPrintDialog*>(&dialog) && dialog.windowTitle() == QStringLiteral("打印设置");
             editor.printer()->setPageSize(QPageSize(QPageSize::A5));
             editor.printer()->setPageOrientation(QPageLayout::Landscape);
             return int(QDialog::Accepted);
         });
         editor.printerSetup();
+        QVERIFY(systemDialog);
         const QString chosen = path(QStringLiteral("a5.pdf"));
         editor.printer()->setOutputFileName(chosen);
-        QVERIFY(editor.print(false));
+        // "打印参数设置" names where the pages go and on what paper.
+        QString shown;
+        editor.setDialogRunner([&](QDialog& dialog) {
+            shown = dialog.findChild<QLabel*>(QStringLiteral("printerLabel"))->text();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(editor.print(true));
+        QVERIFY2(shown.contains(chosen) && shown.contains(QStringLiteral("A5")) &&
+                     shown.contains(QStringLiteral("横向")),
+                 qPrintable(shown));
         const QList<QSizeF> pages = mediaBoxes(chosen);
         QCOMPARE(pages.size(), ownPages.size());
         for (const QSizeF& page : pages) {

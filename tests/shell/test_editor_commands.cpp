@@ -1,20 +1,63 @@
 #include "app_fixture.h"
 
+#include "editor/editor_document.h"
 #include "editor/objects/object_layer.h"
 #include "editor/objects_facet.h"
 #include "editor/page/page_view.h"
 #include "editor/revision_facet.h"
 #include "editor/sheet_facet.h"
+#include "editor/table_facet.h"
+#include "editor/tables/table_line_input.h"
+#include "editor/tables/table_tools.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace yz;
+using yz::editor::TableTools;
 
 namespace {
 QString sheetText(AppFixture& f) {
     return f.editor()->sheetFacet()->currentSheetText();
+}
+
+// A table of the given size at the end of the text through "表格...", then a line of
+// text after it.
+QTextTable* tableThroughMenu(AppFixture& f, int rows, int columns) {
+    f.editor()->setDialogRunner([=](QDialog& dialog) {
+        dialog.findChild<QSpinBox*>(QStringLiteral("rowsSpin"))->setValue(rows);
+        dialog.findChild<QSpinBox*>(QStringLiteral("columnsSpin"))->setValue(columns);
+        return int(QDialog::Accepted);
+    });
+    QTextCursor end = f.editor()->textCursor();
+    end.movePosition(QTextCursor::End);
+    f.editor()->setTextCursor(end);
+    f.action(QStringLiteral("表格(&T)/插入/表格..."))->trigger();
+    QTextTable* table = f.editor()->textCursor().currentTable();
+    QTextCursor after = f.editor()->textCursor();
+    after.setPosition(table->lastPosition() + 1);
+    after.insertText(QStringLiteral("表后"));
+    f.editor()->setTextCursor(after);
+    return table;
+}
+
+int tableCount(AppFixture& f) {
+    int count = 0;
+    for (QTextFrame* frame : f.editor()->document().current()->rootFrame()->childFrames())
+        count += qobject_cast<QTextTable*>(frame) ? 1 : 0;
+    return count;
+}
+
+void selectBetween(AppFixture& f, int from, int to) {
+    QTextCursor cursor = f.editor()->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    f.editor()->setTextCursor(cursor);
 }
 } // namespace
 
@@ -132,6 +175,66 @@ private Q_SLOTS:
         QVERIFY(!item->isChecked());
         QVERIFY(f.editor()->openDocument(path, QString(), false, false));
         QVERIFY(item->isChecked());
+    }
+
+    // The checks answer for the editor's merges of two tables; "横行合并"
+    // runs its 垂直合并 (rows below) and "纵向合并" its 水平合并 (columns
+    // to the right).
+    void tableMergesThroughTheMenu() {
+        AppFixture f;
+        f.focusText();
+        QTextTable* first = tableThroughMenu(f, 2, 2);
+        QTextTable* second = tableThroughMenu(f, 1, 3);
+        TableTools::setCellText(first, 0, 0, QStringLiteral("甲"));
+        TableTools::setCellText(second, 0, 2, QStringLiteral("丙"));
+        const auto truths = [&] {
+            f.prompter.clear();
+            f.action(QStringLiteral("表格(&T)/可否横行合并"))->trigger();
+            f.action(QStringLiteral("表格(&T)/可否纵向合并"))->trigger();
+            return f.prompter.messageTexts();
+        };
+        // One table only: both false, and neither merge changes anything.
+        selectBetween(f, first->cellAt(0, 0).firstPosition(), first->cellAt(1, 1).firstPosition());
+        QCOMPARE(truths(), (QStringList{QStringLiteral("假"), QStringLiteral("假")}));
+        const QString html = f.editor()->document().current()->toHtml();
+        f.action(QStringLiteral("表格(&T)/横行合并"))->trigger();
+        f.action(QStringLiteral("表格(&T)/纵向合并"))->trigger();
+        QCOMPARE(f.editor()->document().current()->toHtml(), html);
+
+        selectBetween(f, first->cellAt(1, 0).firstPosition(), second->cellAt(0, 1).firstPosition());
+        QCOMPARE(truths(), (QStringList{QStringLiteral("真"), QStringLiteral("真")}));
+        f.action(QStringLiteral("表格(&T)/横行合并"))->trigger();
+        QCOMPARE(tableCount(f), 1);
+        QCOMPARE(first->rows(), 3);
+        QCOMPARE(first->columns(), 3);
+        QCOMPARE(TableTools::cellText(first, 2, 2), QStringLiteral("丙"));
+
+        QTextTable* third = tableThroughMenu(f, 2, 1);
+        TableTools::setCellText(third, 1, 0, QStringLiteral("丁"));
+        selectBetween(f, first->cellAt(0, 0).firstPosition(), third->cellAt(1, 0).firstPosition());
+        QCOMPARE(truths(), (QStringList{QStringLiteral("真"), QStringLiteral("真")}));
+        f.action(QStringLiteral("表格(&T)/纵向合并"))->trigger();
+        QCOMPARE(tableCount(f), 1);
+        QCOMPARE(first->rows(), 3);
+        QCOMPARE(first->columns(), 4);
+        QCOMPARE(TableTools::cellText(first, 1, 3), QStringLiteral("丁"));
+        QCOMPARE(TableTools::cellText(first, 0, 0), QStringLiteral("甲"));
+    }
+
+    void tableLineModesThroughTheMenu() {
+        AppFixture f;
+        QWidget* view = f.focusText();
+        tableThroughMenu(f, 2, 2);
+        editor::TableLineInput* lines = f.editor()->tableFacet()->lineInput();
+        QWidget* viewport = f.editor()->pageView()->viewport();
+        f.action(QStringLiteral("表格(&T)/画表格线"))->trigger();
+        QCOMPARE(lines->mode(), editor::TableLineInput::Mode::Draw);
+        QCOMPARE(viewport->cursor().shape(), Qt::CrossCursor);
+        f.action(QStringLiteral("表格(&T)/擦除表格线"))->trigger();
+        QCOMPARE(lines->mode(), editor::TableLineInput::Mode::Erase);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(lines->mode(), editor::TableLineInput::Mode::Off);
+        QVERIFY(viewport->cursor().shape() != Qt::CrossCursor);
     }
 };
 

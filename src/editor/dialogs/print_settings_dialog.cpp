@@ -11,14 +11,25 @@
 
 namespace yz::editor {
 
+QString PrintSettingsDialog::describeTarget(const QPrinter& printer) {
+    QString where = printer.outputFileName();
+    if (where.isEmpty())
+        where = printer.printerName();
+    if (where.isEmpty())
+        where = QStringLiteral("默认打印机");
+    const QPageLayout layout = printer.pageLayout();
+    const QString orientation =
+        layout.orientation() == QPageLayout::Landscape ? QStringLiteral("横向") : QStringLiteral("纵向");
+    return QStringLiteral("打印到：%1\n纸张：%2 %3").arg(where, layout.pageSize().name(), orientation);
+}
+
 PrintSettingsDialog::PrintSettingsDialog(QPrinter* printer, int pageCount, QWidget* parent)
     : QDialog(parent), m_printer(printer) {
     setWindowTitle(QStringLiteral("打印参数设置"));
     auto* layout = new QVBoxLayout(this);
-    const QString target =
-        printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
-    layout->addWidget(new QLabel(
-        QStringLiteral("打印到：%1").arg(target.isEmpty() ? QStringLiteral("默认打印机") : target), this));
+    auto* target = new QLabel(describeTarget(*printer), this);
+    target->setObjectName(QStringLiteral("printerLabel"));
+    layout->addWidget(target);
     auto* form = new QFormLayout;
     m_copies = new QSpinBox(this);
     m_copies->setObjectName(QStringLiteral("copiesSpin"));

@@ -16,6 +16,8 @@ public:
 
     // Puts the chosen settings on the printer.
     void apply();
+    // The printer (or file) and the paper the pages go to.
+    static QString describeTarget(const QPrinter& printer);
 
 private:
     QPrinter* m_printer;

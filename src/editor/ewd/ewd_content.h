@@ -12,6 +12,21 @@ namespace yz::editor {
 // Everything a .ewd file holds, as plain values. The editor turns its live
 // documents into this and back; EwdCodec turns this into bytes and back.
 
+// What a table cell keeps beyond the sheet's rich text, whose HTML holds
+// the cells' drawn borders but neither their formulas nor the edges the
+// author erased. Tables are counted in the order they start in the sheet's
+// text, nested ones included, from 0.
+struct EwdTableCell {
+    enum Side { Top = 1, Bottom = 2, Left = 4, Right = 8 };
+    int sheet = 0;
+    int table = 0;
+    int row = 0;
+    int column = 0;
+    QString formula;     // empty: none
+    int erasedSides = 0; // Side flags
+    bool operator==(const EwdTableCell&) const = default;
+};
+
 struct EwdSheet {
     QString name;
     // The sheet's body: rich text (QTextDocument HTML), or, when `plain`, its
@@ -77,6 +92,7 @@ struct EwdContent {
     QList<EwdObject> objects;
     QList<EwdRevision> revisions;
     bool revisionMode = false;
+    QList<EwdTableCell> tableCells;
     bool operator==(const EwdContent&) const = default;
 };
 

@@ -90,6 +90,10 @@ EwdCodec::Status EwdContentDecoder::decode(EwdContent& out) {
     c.header = headerFooter(manifest.value(QLatin1String("header")), r);
     c.footer = headerFooter(manifest.value(QLatin1String("footer")), r);
     c.revisionMode = r.boolean(manifest.value(QLatin1String("revisionMode")));
+    // Formulas and erased edges of table cells; older files have none.
+    const QJsonValue tableCells = manifest.value(QLatin1String("tableCells"));
+    if (!tableCells.isUndefined())
+        c.tableCells = this->tableCells(r.array(tableCells), r);
     if (!r.ok())
         return EwdCodec::Status::Damaged;
 
@@ -150,6 +154,26 @@ QList<EwdObject> EwdContentDecoder::objects(const QJsonArray& a, EwdJsonReader& 
         for (auto it = props.constBegin(); it != props.constEnd() && r.ok(); ++it)
             object.properties.insert(it.key(), EwdVariantJson::decode(it.value(), load, r));
         out.append(object);
+    }
+    return out;
+}
+
+QList<EwdTableCell> EwdContentDecoder::tableCells(const QJsonArray& a, EwdJsonReader& r) {
+    QList<EwdTableCell> out;
+    for (qsizetype i = 0; i < a.size() && r.ok(); ++i) {
+        const QJsonObject o = r.object(a.at(i));
+        EwdTableCell cell;
+        cell.sheet = int(r.integer(o.value(QLatin1String("sheet")), 0, INT_MAX));
+        cell.table = int(r.integer(o.value(QLatin1String("table")), 0, INT_MAX));
+        cell.row = int(r.integer(o.value(QLatin1String("row")), 0, INT_MAX));
+        cell.column = int(r.integer(o.value(QLatin1String("column")), 0, INT_MAX));
+        const QJsonValue formula = o.value(QLatin1String("formula"));
+        if (!formula.isUndefined())
+            cell.formula = r.string(formula);
+        const QJsonValue erased = o.value(QLatin1String("erased"));
+        if (!erased.isUndefined())
+            cell.erasedSides = int(r.integer(erased, 0, 15));
+        out.append(cell);
     }
     return out;
 }

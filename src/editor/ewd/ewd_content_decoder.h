@@ -23,6 +23,7 @@ private:
     EwdPage page(const QJsonObject& o, EwdJsonReader& r);
     QList<EwdObject> objects(const QJsonArray& a, EwdJsonReader& r);
     QList<EwdRevision> revisions(const QJsonArray& a, EwdJsonReader& r);
+    QList<EwdTableCell> tableCells(const QJsonArray& a, EwdJsonReader& r);
     std::optional<QByteArray> bytes(const QString& entry);
 
     EwdZipReader& m_zip;

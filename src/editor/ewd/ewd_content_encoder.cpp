@@ -104,7 +104,20 @@ bool EwdContentEncoder::encode(const EwdContent& content) {
         });
     }
 
-    const QJsonObject manifest{
+    QJsonArray tableCells;
+    for (const EwdTableCell& cell : content.tableCells) {
+        QJsonObject o{{QStringLiteral("sheet"), cell.sheet},
+                      {QStringLiteral("table"), cell.table},
+                      {QStringLiteral("row"), cell.row},
+                      {QStringLiteral("column"), cell.column}};
+        if (!cell.formula.isEmpty())
+            o.insert(QStringLiteral("formula"), cell.formula);
+        if (cell.erasedSides != 0)
+            o.insert(QStringLiteral("erased"), cell.erasedSides);
+        tableCells.append(o);
+    }
+
+    QJsonObject manifest{
         {QStringLiteral("format"), EwdFormat::name},
         {QStringLiteral("version"), EwdFormat::version},
         {QStringLiteral("sheets"), sheets},
@@ -114,6 +127,9 @@ bool EwdContentEncoder::encode(const EwdContent& content) {
         {QStringLiteral("footer"), headerFooterJson(content.footer)},
         {QStringLiteral("revisionMode"), content.revisionMode},
     };
+    // Absent when there are none, as in every file written before them.
+    if (!tableCells.isEmpty())
+        manifest.insert(QStringLiteral("tableCells"), tableCells);
     const bool parts = m_zip.add(EwdFormat::objectsEntry, compact(objects)) &&
                        m_zip.add(EwdFormat::revisionsEntry, compact(revisions));
     return m_zip.add(EwdFormat::manifestEntry, compact(manifest)) && parts && m_ok;

@@ -1,5 +1,6 @@
 #include "editor/page/page_view.h"
 
+#include "editor/edit_history.h"
 #include "editor/editor_document.h"
 #include "editor/key_codes.h"
 #include "editor/objects/object_layer.h"
@@ -243,14 +244,23 @@ bool PageView::deleteUnderRevision(QKeyEvent* event) {
 }
 
 template <typename F> void PageView::trackInsertion(F edit) {
+    if (!m_document->revisionMode()) {
+        edit();
+        return;
+    }
+    // The typed text and its mark are one step of the history: undo must
+    // never leave the text behind without its mark, or the mark without it.
     QTextDocument* text = m_document->current();
+    QTextCursor step(text);
+    step.beginEditBlock();
     const int before = text->characterCount();
     edit();
     const int grown = text->characterCount() - before;
-    if (grown > 0 && m_document->revisionMode()) {
+    if (grown > 0) {
         const int caret = textCursor().position();
         m_document->markInserted(text, caret - grown, caret);
     }
+    step.endEditBlock();
 }
 
 void PageView::inputMethodEvent(QInputMethodEvent* event) {
@@ -263,11 +273,38 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
     trackInsertion([&] { QGraphicsView::inputMethodEvent(event); });
 }
 
+void PageView::undo() {
+    QTextCursor cursor = textCursor();
+    m_document->history().undo(&cursor);
+    setTextCursor(cursor);
+}
+
+void PageView::redo() {
+    QTextCursor cursor = textCursor();
+    m_document->history().redo(&cursor);
+    setTextCursor(cursor);
+}
+
+bool PageView::isHistoryKey(QKeyEvent* event, bool* redo) {
+    const QKeyCombination keys = event->keyCombination();
+    *redo = event->matches(QKeySequence::Redo) || keys == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+            keys == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    return *redo || event->matches(QKeySequence::Undo);
+}
+
 void PageView::keyPressEvent(QKeyEvent* event) {
     // Words typed into an object's own editor (a button's caption, a text
-    // frame) are that editor's, whatever is chosen.
+    // frame) are that editor's, whatever is chosen, undo keys included.
     if (m_objects->isEditing()) {
         QGraphicsView::keyPressEvent(event);
+        return;
+    }
+    // The text item would undo only its own text; the history also holds the
+    // objects, in the order the author made the changes.
+    bool again = false;
+    if (isHistoryKey(event, &again)) {
+        again ? redo() : undo();
+        event->accept();
         return;
     }
     // Esc lets go of the chosen objects; the caret goes back to the text.
@@ -317,16 +354,8 @@ QMenu* PageView::createTextMenu(QWidget* parent) {
         action->setEnabled(enabled);
         QObject::connect(action, &QAction::triggered, menu, call);
     };
-    add(QStringLiteral("撤消(&U)"), QKeySequence::Undo, text->isUndoAvailable(), [this, text] {
-        QTextCursor cursor = textCursor();
-        text->undo(&cursor);
-        setTextCursor(cursor);
-    });
-    add(QStringLiteral("重做(&R)"), QKeySequence::Redo, text->isRedoAvailable(), [this, text] {
-        QTextCursor cursor = textCursor();
-        text->redo(&cursor);
-        setTextCursor(cursor);
-    });
+    add(QStringLiteral("撤消(&U)"), QKeySequence::Undo, m_document->history().canUndo(), [this] { undo(); });
+    add(QStringLiteral("重做(&R)"), QKeySequence::Redo, m_document->history().canRedo(), [this] { redo(); });
     menu->addSeparator();
     add(QStringLiteral("剪切(&T)"), QKeySequence::Cut, chosen, [this] { TextCommands(this).cut(); });
     add(QStringLiteral("复制(&C)"), QKeySequence::Copy, chosen, [this] { TextCommands(this).copy(); });

@@ -33,6 +33,9 @@ public:
     void setTextCursor(const QTextCursor& cursor);
 
     void setZoom(int percent);
+    // The sheet's history: the last change taken back, or made again.
+    void undo();
+    void redo();
     int zoom() const { return m_zoom; }
     int pageCount() const;
 
@@ -61,6 +64,7 @@ private:
     bool deleteUnderRevision(QKeyEvent* event);
     // Runs `edit` and, in revision mode, marks what it added before the caret.
     template <typename F> void trackInsertion(F edit);
+    static bool isHistoryKey(QKeyEvent* event, bool* redo);
     void updateSceneRect();
 
     EditorDocument* m_document;

@@ -1,10 +1,12 @@
 #include "editor/tables/table_tools.h"
 
-#include <QRegularExpression>
+#include "editor/tables/table_formulas.h"
+
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextTable>
 #include <algorithm>
+#include <optional>
 
 namespace yz::editor {
 
@@ -26,55 +28,31 @@ std::optional<double> number(const QString& text) {
 } // namespace
 
 QString TableTools::cellText(QTextTable* table, int row, int column) {
-    return cellContents(table, row, column).selection().toPlainText();
+    // Formulas read cells on every change of their table: the selected text
+    // costs far less than a fragment with all its formats.
+    // Turned into plain text as the fragment would be.
+    QString text = cellContents(table, row, column).selectedText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // a table or frame inside the cell begins
+        case 0xfdd1: // and ends
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 void TableTools::setCellText(QTextTable* table, int row, int column, const QString& text) {
     QTextCursor cursor = cellContents(table, row, column);
     cursor.insertText(text);
-}
-
-QString TableTools::numberText(double value) {
-    return QString::number(value, 'g', 13);
-}
-
-std::optional<double> TableTools::evaluate(QTextTable* table, int row, int column, const QString& formula) {
-    static const QRegularExpression pattern(
-        QStringLiteral(
-            "^\\s*=?\\s*(SUM|AVERAGE|MAX|MIN|COUNT)\\s*\\(\\s*(ABOVE|BELOW|LEFT|RIGHT)\\s*\\)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(formula);
-    if (!match.hasMatch() || row < 0 || column < 0 || row >= table->rows() || column >= table->columns())
-        return std::nullopt;
-    const QString function = match.captured(1).toUpper();
-    const QString direction = match.captured(2).toUpper();
-    int dr = 0, dc = 0;
-    if (direction == QLatin1String("ABOVE"))
-        dr = -1;
-    else if (direction == QLatin1String("BELOW"))
-        dr = 1;
-    else if (direction == QLatin1String("LEFT"))
-        dc = -1;
-    else
-        dc = 1;
-    QList<double> values;
-    for (int r = row + dr, c = column + dc; r >= 0 && c >= 0 && r < table->rows() && c < table->columns();
-         r += dr, c += dc) {
-        if (const std::optional<double> value = number(cellText(table, r, c)))
-            values << *value;
-    }
-    if (function == QLatin1String("COUNT"))
-        return double(values.size());
-    if (values.isEmpty())
-        return 0.0;
-    if (function == QLatin1String("MAX"))
-        return *std::max_element(values.begin(), values.end());
-    if (function == QLatin1String("MIN"))
-        return *std::min_element(values.begin(), values.end());
-    double sum = 0;
-    for (double value : values)
-        sum += value;
-    return function == QLatin1String("SUM") ? sum : sum / values.size();
 }
 
 bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool numeric, int headerRows) {
@@ -88,15 +66,20 @@ bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool nu
         }
     }
     const int first = std::clamp(headerRows, 0, table->rows());
+    // A formula goes with its row: left behind, it would write its result
+    // over the text sorted into its place.
     struct Row {
         QString key;
         QList<QTextDocumentFragment> cells;
+        QStringList formulas;
     };
     QList<Row> rows;
     for (int r = first; r < table->rows(); ++r) {
-        Row row{cellText(table, r, column), {}};
-        for (int c = 0; c < table->columns(); ++c)
+        Row row{cellText(table, r, column), {}, {}};
+        for (int c = 0; c < table->columns(); ++c) {
             row.cells << cellContents(table, r, c).selection();
+            row.formulas << TableFormulas::formula(table, r, c);
+        }
         rows << row;
     }
     const auto less = [&](const Row& a, const Row& b) {
@@ -118,6 +101,15 @@ bool TableTools::sortRows(QTextTable* table, int column, bool ascending, bool nu
             QTextCursor cell = cellContents(table, first + i, c);
             cell.removeSelectedText();
             cell.insertFragment(rows.at(i).cells.at(c));
+            QTextTableCell target = table->cellAt(first + i, c);
+            QTextTableCellFormat format = target.format().toTableCellFormat();
+            if (format.stringProperty(TableFormulas::formulaProperty) != rows.at(i).formulas.at(c)) {
+                if (rows.at(i).formulas.at(c).isEmpty())
+                    format.clearProperty(TableFormulas::formulaProperty);
+                else
+                    format.setProperty(TableFormulas::formulaProperty, rows.at(i).formulas.at(c));
+                target.setFormat(format);
+            }
         }
     }
     edit.endEditBlock();

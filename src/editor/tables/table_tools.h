@@ -1,22 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 class QTextTable;
 
 namespace yz::editor {
 
-// Table work without dialogs: formulas over neighbouring cells, sorting
-// rows, splitting a cell.
+// Table work without dialogs: sorting rows, splitting a cell, cell text.
 class TableTools {
 public:
-    // "=SUM(ABOVE)", "=AVERAGE(LEFT)", MAX, MIN, COUNT with ABOVE, BELOW,
-    // LEFT or RIGHT of the cell at row, column. Cells that hold no number
-    // are skipped. Nullopt for a formula it does not know.
-    static std::optional<double> evaluate(QTextTable* table, int row, int column, const QString& formula);
-    static QString numberText(double value);
-
     // Sorts the rows below `headerRows` by the text of `column`, as numbers
     // when `numeric`. False (and nothing moves) when the table has merged
     // cells.

@@ -1,0 +1,109 @@
+#include "editor/tables/table_line_input.h"
+
+#include "editor/page/page_view.h"
+#include "editor/tables/table_line_tool.h"
+
+#include <QBitmap>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace yz::editor {
+
+namespace {
+
+// A small eraser, tilted, with its working corner at the hot spot.
+QCursor eraserCursor() {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(12, 12);
+    painter.rotate(-45);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(0xF0, 0x80, 0x90));
+    painter.drawRect(QRectF(-10, -5, 13, 10));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(3, -5, 7, 10));
+    painter.end();
+    return QCursor(pixmap, 3, 20);
+}
+
+} // namespace
+
+TableLineInput::TableLineInput(PageView* view) : QObject(view), m_view(view) {}
+
+void TableLineInput::setMode(Mode mode) {
+    if (mode == m_mode)
+        return;
+    if (m_mode == Mode::Off) {
+        m_view->viewport()->installEventFilter(this);
+        m_view->installEventFilter(this);
+    }
+    m_mode = mode;
+    m_dragging = false;
+    switch (mode) {
+    case Mode::Off:
+        m_view->viewport()->removeEventFilter(this);
+        m_view->removeEventFilter(this);
+        m_view->viewport()->unsetCursor();
+        break;
+    case Mode::Draw:
+        m_view->viewport()->setCursor(Qt::CrossCursor);
+        break;
+    case Mode::Erase:
+        m_view->viewport()->setCursor(eraserCursor());
+        break;
+    }
+}
+
+QPointF TableLineInput::textPoint(const QPointF& viewportPoint) const {
+    return m_view->textItem()->mapFromScene(m_view->mapToScene(viewportPoint.toPoint()));
+}
+
+qreal TableLineInput::tolerance() const {
+    return reach * 100.0 / m_view->zoom();
+}
+
+bool TableLineInput::eventFilter(QObject* watched, QEvent* event) {
+    if (m_mode == Mode::Off)
+        return false;
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        setMode(Mode::Off);
+        return true;
+    }
+    if (watched != m_view->viewport())
+        return false;
+    QTextDocument* text = m_view->textItem()->document();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        m_pressed = textPoint(mouse->position());
+        if (m_mode == Mode::Erase)
+            TableLineTool::erase(text, m_pressed, tolerance());
+        else
+            m_dragging = true;
+        return true;
+    }
+    case QEvent::MouseMove:
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_dragging) {
+            m_dragging = false;
+            TableLineTool::draw(text, m_pressed, textPoint(mouse->position()), tolerance());
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace yz::editor

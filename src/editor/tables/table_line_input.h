@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+
+namespace yz::editor {
+
+class PageView;
+
+// The table-line modes of the page view: while drawing, a drag along a cell
+// edge draws it; while erasing, a click takes the edge under it away. The
+// mouse goes to TableLineTool instead of the text, the cursor shows the
+// mode, and Esc leaves it.
+class TableLineInput : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Off, Draw, Erase };
+
+    explicit TableLineInput(PageView* view);
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+
+    // How far from a line, in screen pixels, a click or drag still meets it.
+    static constexpr qreal reach = 6;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointF textPoint(const QPointF& viewportPoint) const;
+    qreal tolerance() const;
+
+    PageView* m_view;
+    Mode m_mode = Mode::Off;
+    QPointF m_pressed;
+    bool m_dragging = false;
+};
+
+} // namespace yz::editor

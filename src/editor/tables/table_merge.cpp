@@ -1,0 +1,138 @@
+#include "editor/tables/table_merge.h"
+
+#include "editor/tables/table_formulas.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace yz::editor {
+
+namespace {
+
+bool contains(QTextTable* outer, QTextTable* inner) {
+    for (QTextFrame* frame = inner->parentFrame(); frame; frame = frame->parentFrame()) {
+        if (frame == outer)
+            return true;
+    }
+    return false;
+}
+
+// The selection reaches into the table, unless it lies within one of its
+// cells: then the table is no more than the place where the selected text
+// or tables stand. (A selection from one table into another covers both
+// whole: the text cursor widens it so.)
+bool reachesInto(QTextTable* table, int start, int end) {
+    if (end < table->firstPosition() || start > table->lastPosition())
+        return false;
+    const QTextTableCell first = table->cellAt(start);
+    return !(first.isValid() && first == table->cellAt(end));
+}
+
+QTextCursor cellContents(QTextTable* table, int row, int column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+bool standsAlone(QTextTable* table) {
+    return table->parentFrame() == table->document()->rootFrame();
+}
+
+} // namespace
+
+std::pair<QTextTable*, QTextTable*> TableMerge::chosenPair(const QTextCursor& selection) {
+    QTextDocument* text = selection.document();
+    if (!text)
+        return {nullptr, nullptr};
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    QList<QTextTable*> chosen;
+    for (QTextTable* table : TableFormulas::tables(text)) {
+        if (reachesInto(table, start, end))
+            chosen.append(table);
+        if (chosen.size() > 2)
+            return {nullptr, nullptr};
+    }
+    if (chosen.size() != 2 || contains(chosen.at(0), chosen.at(1)) || contains(chosen.at(1), chosen.at(0)))
+        return {nullptr, nullptr};
+    return {chosen.at(0), chosen.at(1)};
+}
+
+bool TableMerge::canMergeHorizontally(const QTextCursor& selection) {
+    return chosenPair(selection).first != nullptr;
+}
+
+bool TableMerge::canMergeVertically(const QTextCursor& selection) {
+    const auto [first, second] = chosenPair(selection);
+    return first && standsAlone(first) && standsAlone(second);
+}
+
+bool TableMerge::mergeHorizontally(const QTextCursor& selection) {
+    const auto [first, second] = chosenPair(selection);
+    if (!first)
+        return false;
+    join(first, second, 0, first->columns());
+    return true;
+}
+
+bool TableMerge::mergeVertically(const QTextCursor& selection) {
+    if (!canMergeVertically(selection))
+        return false;
+    const auto [first, second] = chosenPair(selection);
+    join(first, second, first->rows(), 0);
+    return true;
+}
+
+void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column) {
+    struct Piece {
+        int row, column, rows, columns;
+        QTextTableCellFormat format;
+        QTextDocumentFragment contents;
+    };
+    QList<Piece> pieces;
+    for (int r = 0; r < second->rows(); ++r) {
+        for (int c = 0; c < second->columns(); ++c) {
+            const QTextTableCell cell = second->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            pieces.append({r, c, cell.rowSpan(), cell.columnSpan(), cell.format().toTableCellFormat(),
+                           cellContents(second, r, c).selection()});
+        }
+    }
+    const bool formulas = TableFormulas::hasFormulas(second);
+    const int rows = row + second->rows(), columns = column + second->columns();
+
+    QTextCursor edit(first->document());
+    edit.beginEditBlock();
+    if (first->rows() < rows)
+        first->appendRows(rows - first->rows());
+    if (first->columns() < columns)
+        first->appendColumns(columns - first->columns());
+    // Spans first, while the cells are empty: merging cells with text would
+    // run their text together.
+    for (const Piece& piece : std::as_const(pieces)) {
+        if (piece.rows > 1 || piece.columns > 1)
+            first->mergeCells(row + piece.row, column + piece.column, piece.rows, piece.columns);
+    }
+    for (const Piece& piece : std::as_const(pieces)) {
+        QTextTableCell cell = first->cellAt(row + piece.row, column + piece.column);
+        cell.setFormat(piece.format);
+        if (!piece.contents.isEmpty())
+            cellContents(first, row + piece.row, column + piece.column).insertFragment(piece.contents);
+    }
+    if (formulas) {
+        QTextTableFormat format = first->format();
+        format.setProperty(TableFormulas::markProperty, true);
+        first->setFormat(format);
+    }
+    QTextCursor gone(first->document());
+    gone.setPosition(second->firstPosition() - 1);
+    gone.setPosition(second->lastPosition() + 1, QTextCursor::KeepAnchor);
+    gone.removeSelectedText();
+    edit.endEditBlock();
+}
+
+} // namespace yz::editor
