@@ -450,6 +450,34 @@ private Q_SLOTS:
         QCOMPARE(ChartData::fromObject(reopened.document().objects().first()), expected);
     }
 
+    // Each edit of an object's words or data is one step back and forth.
+    void objectEditsUndoOneStepEach() {
+        ShownEditor shown;
+        shown.editor.objectsFacet()->insertObject(0);
+        shown.layer()->activate(0);
+        typeChinese(shown.editor.textView(), QStringLiteral("目录"));
+        QTest::keyClick(shown.editor.textView(), Qt::Key_Return);
+        QTRY_COMPARE(shown.property(0, "text"), QStringLiteral("目录"));
+        shown.editor.setDialogRunner([](QDialog&) { return int(QDialog::Accepted); }); // the sample chart
+        shown.editor.objectsFacet()->insertObject(25);
+        shown.editor.setDialogRunner([](QDialog& dialog) {
+            qobject_cast<ChartDialog*>(&dialog)->setRow(0, QStringLiteral("一月"), QStringLiteral("9"));
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(shown.editor.objectCommands()->editChart(1));
+        QCOMPARE(ChartData::fromObject(shown.editor.document().objects().at(1)).values.first(), 9.0);
+
+        shown.editor.undo(); // the chart's data
+        QCOMPARE(shown.editor.document().objects().size(), 2);
+        QCOMPARE(ChartData::fromObject(shown.editor.document().objects().at(1)).values.first(), 3.0);
+        shown.editor.undo(); // the chart
+        QCOMPARE(shown.editor.document().objects().size(), 1);
+        shown.editor.undo(); // the caption
+        QCOMPARE(shown.property(0, "text"), QStringLiteral("按钮"));
+        shown.editor.redo();
+        QCOMPARE(shown.property(0, "text"), QStringLiteral("目录"));
+    }
+
     void chartDialogNamesTheRowThatIsNoNumber() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);
