@@ -38,6 +38,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     MainWindow* window = m_mainWindow.get();
     MainMenu* menu = window->menu();
     editor::DocumentEditor* editor = window->editor();
+    editor->setLauncher(services.launcher);
 
     m_fileDialog = new CommonFileDialog(services.prompter, this);
     m_fileCommands = new FileCommands(editor, m_fileDialog, services.prompter, this);

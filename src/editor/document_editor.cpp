@@ -9,6 +9,7 @@
 #include "editor/dialogs/symbol_dialog.h"
 #include "editor/document_files.h"
 #include "editor/editor_document.h"
+#include "editor/objects/object_commands.h"
 #include "editor/objects/object_layer.h"
 #include "editor/objects_facet.h"
 #include "editor/page/page_renderer.h"
@@ -30,6 +31,7 @@
 #include <QFontDialog>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -58,6 +60,7 @@ struct DocumentEditor::Private {
     ObjectsFacet objectsFacet;
     TableFacet tableFacet;
     RevisionFacet revisionFacet;
+    std::unique_ptr<ObjectCommands> objectCommands;
 
     Private(DocumentEditor* editor, Prompter* p)
         : prompter(p), pageFacet(editor), sheetFacet(editor), objectsFacet(editor), tableFacet(editor),
@@ -85,6 +88,15 @@ DocumentEditor::DocumentEditor(Prompter* prompter, QWidget* parent)
         request.title = QStringLiteral("编辑对象文字");
         request.initialText = current;
         return d->prompter->input(request);
+    });
+    d->objectCommands = std::make_unique<ObjectCommands>(this);
+    d->view->objectLayer()->setActivator([this](int index) { return d->objectCommands->activate(index); });
+    d->view->objectLayer()->setMenuRequest([this](int index, QPoint at) {
+        QMenu* menu = d->objectCommands->createMenu(index, this);
+        if (!menu)
+            return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
     });
 
     connect(d->view, &PageView::leftButtonDown, this, &DocumentEditor::leftButtonDown);
@@ -117,10 +129,13 @@ bool DocumentEditor::openDocument(const QString& fileName, const QString& passwo
 }
 
 bool DocumentEditor::saveToPath(const QString& path, QString* errorOut) {
+    // Words being typed over an object are the author's too.
+    d->view->objectLayer()->flushEditing();
     return d->files->saveToPath(path, errorOut);
 }
 
 bool DocumentEditor::writeCopy(const QString& path, QString* errorOut) {
+    d->view->objectLayer()->flushEditing();
     return d->files->writeCopy(path, errorOut);
 }
 
@@ -212,6 +227,14 @@ void DocumentEditor::setTextCursor(const QTextCursor& cursor) {
 
 Prompter* DocumentEditor::prompter() const {
     return d->prompter;
+}
+
+void DocumentEditor::setLauncher(Launcher* launcher) {
+    d->objectCommands->setLauncher(launcher);
+}
+
+ObjectCommands* DocumentEditor::objectCommands() const {
+    return d->objectCommands.get();
 }
 
 } // namespace yz::editor

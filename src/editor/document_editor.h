@@ -11,6 +11,7 @@ class QTextCursor;
 
 namespace yz {
 class Clock;
+class Launcher;
 class Prompter;
 } // namespace yz
 
@@ -22,6 +23,7 @@ class ObjectsFacet;
 class TableFacet;
 class RevisionFacet;
 class EditorDocument;
+class ObjectCommands;
 class PageView;
 
 // The document editor component: a paginated rich-text editor with
@@ -131,6 +133,12 @@ public:
     Prompter* prompter() const;
     // The clock of the date-and-time dialog; the editor's own one by default.
     void setClock(const Clock* clock);
+    // Opens embedded files with their programs; the desktop's default
+    // programs until the application (or a test) sets its own.
+    void setLauncher(Launcher* launcher);
+    // Embedding, opening and saving files, charts' data (for the facet and
+    // for tests).
+    ObjectCommands* objectCommands() const;
 
 Q_SIGNALS:
     // The left mouse button went down in the document view (event 0).

@@ -3,7 +3,9 @@
 #include "editor/dialogs/form_dialog.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/objects/object_commands.h"
 #include "editor/objects/object_layer.h"
+#include "editor/objects/object_look.h"
 #include "editor/objects/object_painter.h"
 #include "editor/page/background_picture.h"
 #include "editor/page/page_geometry.h"
@@ -97,6 +99,7 @@ void ObjectsFacet::insertObject(int kind) {
         return;
     case ObjectPainter::Button:
         object = placed(m_editor, kind, {250, 80});
+        object.properties.insert(QStringLiteral("text"), QStringLiteral("按钮"));
         break;
     case ObjectPainter::RoundSeal: {
         const std::optional<QString> text = askText(
@@ -113,6 +116,7 @@ void ObjectsFacet::insertObject(int kind) {
     case ObjectPainter::TextFrame:
         object = placed(m_editor, kind, {600, 300});
         object.properties.insert(QStringLiteral("text"), QStringLiteral("文本框"));
+        object.properties.insert(QStringLiteral("html"), ObjectLook::frameHtml(object));
         break;
     case ObjectPainter::Watermark: {
         const std::optional<QString> text =
@@ -125,16 +129,9 @@ void ObjectsFacet::insertObject(int kind) {
         object.properties.insert(QStringLiteral("text"), *text);
         break;
     }
-    case ObjectPainter::Chart: {
-        const std::optional<QString> values =
-            askText(m_editor, QStringLiteral("图表"), QStringLiteral("数据（以逗号分隔）："),
-                    QStringLiteral("3,5,2,6"));
-        if (!values)
-            return;
-        object = placed(m_editor, kind, {800, 500});
-        object.properties.insert(QStringLiteral("values"), *values);
-        break;
-    }
+    case ObjectPainter::Chart:
+        m_editor->objectCommands()->insertChart();
+        return;
     case ObjectPainter::Picture: {
         QString name;
         const std::optional<QByteArray> bytes =
@@ -164,16 +161,9 @@ void ObjectsFacet::insertObject(int kind) {
         object.properties.insert(QStringLiteral("picture"), *bytes);
         break;
     }
-    case ObjectPainter::Embedded: {
-        QString name;
-        const std::optional<QByteArray> bytes = askFile(m_editor, QStringLiteral("所有文件|*"), &name);
-        if (!bytes)
-            return;
-        object = placed(m_editor, kind, {400, 250});
-        object.properties.insert(QStringLiteral("fileName"), name);
-        object.properties.insert(QStringLiteral("data"), *bytes);
-        break;
-    }
+    case ObjectPainter::Embedded:
+        m_editor->objectCommands()->insertEmbedded();
+        return;
     default:
         object = placed(m_editor, kind, {300, 300});
         break;

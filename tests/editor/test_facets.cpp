@@ -234,16 +234,18 @@ private Q_SLOTS:
         QCOMPARE(editor.objectsFacet()->selectedCount(), 0);
     }
 
+    // Seals and watermarks are retyped in a box; buttons and text frames are
+    // edited where they stand (test_object_kinds).
     void doubleClickRetypesObjectWords() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);
-        editor.objectsFacet()->insertObject(23);
+        editor.objectsFacet()->insertObject(18);
         prompter.queueInput(QStringLiteral("旁白"));
-        editor.pageView()->objectLayer()->editText(0);
+        editor.pageView()->objectLayer()->activate(0);
         QCOMPARE(editor.document().objects().first().properties.value(QStringLiteral("text")).toString(),
                  QStringLiteral("旁白"));
-        QCOMPARE(prompter.shown().last().input.initialText, QStringLiteral("文本框"));
         editor.pageView()->objectLayer()->editText(0); // cancelled: the words stay
+        QCOMPARE(prompter.shown().last().input.initialText, QStringLiteral("旁白"));
         QCOMPARE(editor.document().objects().first().properties.value(QStringLiteral("text")).toString(),
                  QStringLiteral("旁白"));
     }

@@ -1,8 +1,8 @@
 #include "editor/objects/object_item.h"
 
 #include "editor/objects/object_painter.h"
-#include "editor/page/background_picture.h"
 
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -16,9 +16,7 @@ ObjectItem::ObjectItem(int index, const EwdObject& object, std::function<void()>
                     ObjectPainter::toPixels(object.geometry.height()));
     setFlags(ItemIsSelectable | ItemIsMovable);
     setAcceptedMouseButtons(Qt::LeftButton);
-    if (object.kind == ObjectPainter::Picture)
-        m_picture =
-            BackgroundPicture::decode(object.properties.value(QStringLiteral("picture")).toByteArray());
+    m_look = ObjectLook::of(object, m_size);
 }
 
 QRectF ObjectItem::boundingRect() const {
@@ -26,8 +24,7 @@ QRectF ObjectItem::boundingRect() const {
 }
 
 void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
-    ObjectPainter::paint(painter, m_object, QRectF(QPointF(), m_size),
-                         m_object.kind == ObjectPainter::Picture ? &m_picture : nullptr);
+    ObjectPainter::paint(painter, m_object, QRectF(QPointF(), m_size), &m_look);
     if (option->state & QStyle::State_Selected) {
         painter->save();
         painter->setPen(QPen(QColor(0x20, 0x60, 0xD0), 1, Qt::DashLine));
@@ -52,6 +49,15 @@ void ObjectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsItem::mouseDoubleClickEvent(event);
     if (m_doubleClicked)
         m_doubleClicked();
+}
+
+void ObjectItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+    if (!m_menuRequest) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_menuRequest(event->screenPos());
 }
 
 } // namespace yz::editor

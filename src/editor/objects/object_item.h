@@ -1,9 +1,10 @@
 #pragma once
 
 #include "editor/ewd/ewd_content.h"
+#include "editor/objects/object_look.h"
 
 #include <QGraphicsItem>
-#include <QImage>
+#include <QPoint>
 #include <functional>
 
 namespace yz::editor {
@@ -17,6 +18,9 @@ public:
 
     int index() const { return m_index; }
     const EwdObject& object() const { return m_object; }
+    QSizeF size() const { return m_size; }
+    // Asked for the object's right-click menu at a point of the screen.
+    void setMenuRequest(std::function<void(QPoint)> request) { m_menuRequest = std::move(request); }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -24,14 +28,16 @@ public:
 protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
     int m_index;
     EwdObject m_object;
     QSizeF m_size;
-    QImage m_picture; // a picture object's picture, decoded once
+    ObjectLook m_look; // made once, drawn on every paint
     std::function<void()> m_moved;
     std::function<void()> m_doubleClicked;
+    std::function<void(QPoint)> m_menuRequest;
 };
 
 } // namespace yz::editor

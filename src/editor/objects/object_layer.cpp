@@ -1,6 +1,7 @@
 #include "editor/objects/object_layer.h"
 
 #include "editor/editor_document.h"
+#include "editor/objects/in_place_editor.h"
 #include "editor/objects/object_item.h"
 #include "editor/objects/object_painter.h"
 #include "editor/page/page_geometry.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace yz::editor {
@@ -27,12 +29,34 @@ ObjectLayer::ObjectLayer(EditorDocument* document, QGraphicsScene* scene, QObjec
     connect(m_document, &EditorDocument::objectsChanged, this, rebuildUnlessOwn);
     connect(m_document, &EditorDocument::reloaded, this, rebuildUnlessOwn);
     connect(m_document, &EditorDocument::currentSheetChanged, this, rebuildUnlessOwn);
-    connect(m_document, &EditorDocument::pageChanged, this, rebuildUnlessOwn);
+    // Header, footer and background change with every status refresh, that
+    // is with every click; the objects only move with the paper. Rebuilding
+    // them then would cost their pictures and icons, and would take from
+    // under the mouse the object of a double click begun.
+    connect(m_document, &EditorDocument::pageChanged, this, [this, rebuildUnlessOwn] {
+        const EwdPage& page = m_document->page();
+        const auto paper = [](const EwdPage& p) {
+            return std::tuple(p.paperType, p.widthHundredthsMm, p.heightHundredthsMm, p.landscape,
+                              p.marginLeftHundredthsMm, p.marginTopHundredthsMm, p.marginRightHundredthsMm,
+                              p.marginBottomHundredthsMm);
+        };
+        if (paper(page) != paper(m_paper))
+            rebuildUnlessOwn();
+    });
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &ObjectLayer::widenToGroups);
+    m_inPlace = new InPlaceEditor(
+        m_scene,
+        [this](const EwdObject& original, const QVariantMap& changes) { applyEdit(original, changes); },
+        this);
+    // Words typed over an object of another sheet or document have nowhere to go.
+    const auto dropEditing = [this] { m_inPlace->finish(false); };
+    connect(m_document, &EditorDocument::reloaded, this, dropEditing);
+    connect(m_document, &EditorDocument::currentSheetChanged, this, dropEditing);
     rebuild();
 }
 
 void ObjectLayer::rebuild() {
+    m_paper = m_document->page();
     const QList<int> keep = selected();
     // Removing a selected item announces a selection change; the layer must
     // not walk its items while they go.
@@ -53,8 +77,13 @@ void ObjectLayer::rebuild() {
             [this] { QMetaObject::invokeMethod(this, &ObjectLayer::commitMoves, Qt::QueuedConnection); },
             [this, i] {
                 QMetaObject::invokeMethod(
-                    this, [this, i] { editText(i); }, Qt::QueuedConnection);
+                    this, [this, i] { activate(i); }, Qt::QueuedConnection);
             });
+        item->setMenuRequest([this, i](QPoint at) {
+            select({i});
+            if (m_menuRequest)
+                m_menuRequest(i, at);
+        });
         const QPointF corner = geometry.pageRect(std::max(0, object.page - 1)).topLeft();
         item->setPos(corner + QPointF(ObjectPainter::toPixels(object.geometry.left()),
                                       ObjectPainter::toPixels(object.geometry.top())));
@@ -225,8 +254,7 @@ void ObjectLayer::editText(int index) {
     QList<EwdObject> objects = m_document->objects();
     if (!m_ask || index < 0 || index >= objects.size())
         return;
-    static const QList<int> worded = {ObjectPainter::Button, ObjectPainter::RoundSeal,
-                                      ObjectPainter::SquareSeal, ObjectPainter::TextFrame,
+    static const QList<int> worded = {ObjectPainter::RoundSeal, ObjectPainter::SquareSeal,
                                       ObjectPainter::Watermark};
     if (!worded.contains(objects.at(index).kind))
         return;
@@ -236,6 +264,63 @@ void ObjectLayer::editText(int index) {
         return;
     objects[index].properties.insert(key, *text);
     change(objects, {index});
+}
+
+void ObjectLayer::activate(int index) {
+    const QList<EwdObject>& objects = m_document->objects();
+    if (index < 0 || index >= objects.size())
+        return;
+    const EwdObject& object = objects.at(index);
+    if (object.kind == ObjectPainter::Button || object.kind == ObjectPainter::TextFrame) {
+        for (const ObjectItem* item : std::as_const(m_items)) {
+            if (item->index() != index)
+                continue;
+            // Not chosen while its words are edited: Delete and Backspace
+            // belong to the words then.
+            select({});
+            const QRectF rect(item->pos(), item->size());
+            if (object.kind == ObjectPainter::Button)
+                m_inPlace->editCaption(object, rect);
+            else
+                m_inPlace->editFrameText(object, rect);
+            return;
+        }
+        return;
+    }
+    if (m_activator && m_activator(index))
+        return;
+    editText(index);
+}
+
+bool ObjectLayer::isEditing() const {
+    return m_inPlace->isEditing();
+}
+
+void ObjectLayer::flushEditing() {
+    m_inPlace->flush();
+}
+
+void ObjectLayer::replace(int index, const EwdObject& object) {
+    QList<EwdObject> objects = m_document->objects();
+    if (index < 0 || index >= objects.size() || objects.at(index) == object)
+        return;
+    objects[index] = object;
+    // The choice stays as it is: after words edited in place the caret is
+    // back in the text, and the next Backspace is meant for the text.
+    change(objects, selected());
+}
+
+// The object may have moved in the list, or gone, while its words were
+// edited; the words go to it wherever it is now, or nowhere.
+void ObjectLayer::applyEdit(const EwdObject& original, const QVariantMap& changes) {
+    const QList<EwdObject>& objects = m_document->objects();
+    const qsizetype index = objects.indexOf(original);
+    if (index < 0)
+        return;
+    EwdObject edited = original;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        edited.properties.insert(it.key(), it.value());
+    replace(int(index), edited);
 }
 
 bool ObjectLayer::removeSelected() {

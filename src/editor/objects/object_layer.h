@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,7 @@ class QGraphicsScene;
 namespace yz::editor {
 
 class EditorDocument;
+class InPlaceEditor;
 class ObjectItem;
 
 // The layer of floating objects over the pages of the current sheet. The
@@ -39,6 +41,24 @@ public:
     void setTextAsker(std::function<std::optional<QString>(const QString&)> ask) { m_ask = std::move(ask); }
     // Lets the author retype the words of object `index`.
     void editText(int index);
+    // What a double click on object `index` does: a button's caption and a
+    // text frame's words are edited where they stand; other kinds go to the
+    // activator (a chart's dialog, an embedded file opened), and what it
+    // leaves to the text asker.
+    void activate(int index);
+    // Set by the editor: true when it took care of the object.
+    void setActivator(std::function<bool(int)> activator) { m_activator = std::move(activator); }
+    // Set by the editor: shows object `index`'s right-click menu at a point
+    // of the screen.
+    void setMenuRequest(std::function<void(int, QPoint)> request) { m_menuRequest = std::move(request); }
+    bool isEditing() const;
+    // Puts words being edited in place into the document without ending
+    // the editing (before a save).
+    void flushEditing();
+    InPlaceEditor* inPlaceEditor() const { return m_inPlace; }
+    // Puts `object` in place of object `index`, one change of the list; the
+    // chosen objects stay chosen.
+    void replace(int index, const EwdObject& object);
     // Removes the selected objects; false when none was selected.
     bool removeSelected();
 
@@ -48,12 +68,17 @@ private:
     void widenToGroups();
     void change(const QList<EwdObject>& objects, const QList<int>& selection);
     void shiftLayer(int step);
+    void applyEdit(const EwdObject& original, const QVariantMap& changes);
 
     EditorDocument* m_document;
     QGraphicsScene* m_scene;
     QList<ObjectItem*> m_items;
     bool m_changing = false;
     std::function<std::optional<QString>(const QString&)> m_ask;
+    std::function<bool(int)> m_activator;
+    std::function<void(int, QPoint)> m_menuRequest;
+    InPlaceEditor* m_inPlace = nullptr;
+    EwdPage m_paper; // the page the items were placed on
 };
 
 } // namespace yz::editor

@@ -1,12 +1,15 @@
 #include "editor/objects/object_painter.h"
 
 #include "editor/editor_document.h"
-#include "editor/page/background_picture.h"
+#include "editor/objects/chart_painter.h"
+#include "editor/objects/embedded_file.h"
+#include "editor/objects/object_look.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 #include <QtMath>
 
 namespace yz::editor {
@@ -71,37 +74,48 @@ void paintRoundSeal(QPainter* painter, const EwdObject& object, const QRectF& re
     }
 }
 
-void paintChart(QPainter* painter, const EwdObject& object, const QRectF& rect) {
-    QList<double> values;
-    for (const QString& part :
-         object.properties.value(QStringLiteral("values")).toString().split(QLatin1Char(','))) {
-        bool ok = false;
-        const double value = part.trimmed().toDouble(&ok);
-        if (ok && value >= 0)
-            values << value;
-    }
-    if (values.isEmpty())
-        values = {3, 5, 2, 6};
-    painter->setPen(Qt::black);
+void paintTextFrame(QPainter* painter, const ObjectLook& look, const QRectF& rect) {
     painter->setBrush(Qt::white);
     painter->drawRect(rect);
-    const QRectF plot =
-        rect.adjusted(rect.width() * 0.08, rect.height() * 0.08, -rect.width() * 0.05, -rect.height() * 0.08);
-    painter->drawLine(plot.bottomLeft(), plot.bottomRight());
-    painter->drawLine(plot.bottomLeft(), plot.topLeft());
-    const double top = *std::max_element(values.begin(), values.end());
-    const qreal slot = plot.width() / values.size();
-    for (int i = 0; i < values.size(); ++i) {
-        const qreal height = top > 0 ? plot.height() * values.at(i) / top : 0;
-        painter->fillRect(QRectF(plot.left() + slot * (i + 0.2), plot.bottom() - height, slot * 0.6, height),
-                          QColor(0x3A, 0x6E, 0xA5));
-    }
+    if (!look.text)
+        return;
+    painter->save();
+    painter->setClipRect(rect.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+    painter->translate(rect.topLeft());
+    if (!qFuzzyCompare(look.text->textWidth(), rect.width()))
+        look.text->setTextWidth(rect.width());
+    look.text->drawContents(painter, QRectF(QPointF(), rect.size()));
+    painter->restore();
+}
+
+// The file type's icon with the file's name under it, like a file on a
+// desktop.
+void paintEmbedded(QPainter* painter, const EwdObject& object, const ObjectLook& look, const QRectF& rect) {
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    const QFont font = fontOfSize(12);
+    const QFontMetricsF metrics(font);
+    const QSizeF icon = QSizeF(look.icon.size()) / look.icon.devicePixelRatio();
+    const qreal block = icon.height() + 4 + metrics.height();
+    const qreal top = rect.top() + std::max<qreal>(0, (rect.height() - block) / 2);
+    painter->drawPixmap(QRectF(QPointF(rect.center().x() - icon.width() / 2, top), icon), look.icon,
+                        QRectF(look.icon.rect()));
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    const QString name = metrics.elidedText(EmbeddedFile::name(object), Qt::ElideMiddle, rect.width() - 4);
+    painter->drawText(QRectF(rect.left(), top + icon.height() + 4, rect.width(), metrics.height()),
+                      Qt::AlignHCenter | Qt::AlignTop, name);
+    painter->restore();
 }
 
 } // namespace
 
 void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRectF& rect,
-                          const QImage* picture) {
+                          const ObjectLook* given) {
+    ObjectLook made;
+    if (!given)
+        made = ObjectLook::of(object, rect.size());
+    const ObjectLook& look = given ? *given : made;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::black, 1.5));
@@ -134,17 +148,12 @@ void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRec
             painter->drawArc(rect, startQt, spanQt);
         break;
     }
-    case Picture: {
-        const QImage image =
-            picture
-                ? *picture
-                : BackgroundPicture::decode(object.properties.value(QStringLiteral("picture")).toByteArray());
-        if (image.isNull())
+    case Picture:
+        if (look.picture.isNull())
             painter->drawRect(rect);
         else
-            painter->drawImage(rect, image);
+            painter->drawImage(rect, look.picture);
         break;
-    }
     case Star:
         painter->setBrush(QColor(0xF0, 0xC0, 0x20));
         painter->drawPolygon(starPolygon(rect));
@@ -166,11 +175,7 @@ void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRec
         break;
     }
     case TextFrame:
-        painter->setBrush(Qt::white);
-        painter->drawRect(rect);
-        painter->setFont(fontOfSize(16));
-        painter->drawText(rect.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                          text(object, QString()));
+        paintTextFrame(painter, look, rect);
         break;
     case Watermark: {
         QFont font = fontOfSize(rect.height() * 0.5);
@@ -183,17 +188,11 @@ void ObjectPainter::paint(QPainter* painter, const EwdObject& object, const QRec
         break;
     }
     case Chart:
-        paintChart(painter, object, rect);
+        ChartPainter::paint(painter, look.chart, rect);
         break;
-    case Embedded: {
-        painter->setBrush(QColor(0xF4, 0xF4, 0xF4));
-        painter->drawRect(rect);
-        painter->setFont(fontOfSize(14));
-        painter->drawText(rect.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                          QStringLiteral("嵌入对象\n") +
-                              object.properties.value(QStringLiteral("fileName")).toString());
+    case Embedded:
+        paintEmbedded(painter, object, look, rect);
         break;
-    }
     default:
         painter->drawRect(rect);
         break;

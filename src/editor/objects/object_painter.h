@@ -6,6 +6,8 @@ class QPainter;
 
 namespace yz::editor {
 
+struct ObjectLook;
+
 // Draws one floating object into its rectangle (pixels at 100 %), the same
 // on screen, in page images and on paper.
 class ObjectPainter {
@@ -26,10 +28,10 @@ public:
         Embedded = 26,
     };
 
-    // `picture`: the object's picture already decoded (the view keeps it per
-    // item); decoded here, within bounds, when not given.
+    // `look`: what the view made ready for this object (its picture, icon,
+    // text or chart); made here, within bounds, when not given.
     static void paint(QPainter* painter, const EwdObject& object, const QRectF& rect,
-                      const QImage* picture = nullptr);
+                      const ObjectLook* look = nullptr);
     // 0.1 mm to pixels at 96 dpi and back.
     static qreal toPixels(qreal tenthsMm) { return tenthsMm / 254.0 * 96.0; }
     static qreal toTenthsMm(qreal pixels) { return pixels * 254.0 / 96.0; }

@@ -41,11 +41,16 @@ bool isMouseEvent(const QEvent* event) {
     }
 }
 
-QMouseEvent relayed(const QMouseEvent* event, const QPointF& position) {
-    return QMouseEvent(event->type(), position, event->scenePosition(), event->globalPosition(),
-                       event->button(), event->buttons(), event->modifiers());
+// Sends `target` a copy of a mouse event at `position`, from the same device
+// at the same time as the real one: a copy stamped "now" on the default
+// device would restart the pointer's press time, and the next press would
+// never make a double click.
+void sendRelayed(QObject* target, const QMouseEvent* event, const QPointF& position) {
+    QMouseEvent copy(event->type(), position, event->scenePosition(), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(target, &copy);
 }
-
 } // namespace
 
 PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(parent), m_document(document) {
@@ -164,9 +169,8 @@ void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
 bool PageView::event(QEvent* event) {
     if (!m_relaying && isMouseEvent(event)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        QMouseEvent copy = relayed(mouse, viewport()->mapFrom(this, mouse->position()));
         m_relaying = true;
-        QCoreApplication::sendEvent(viewport(), &copy);
+        sendRelayed(viewport(), mouse, viewport()->mapFrom(this, mouse->position()));
         m_relaying = false;
         return true;
     }
@@ -176,9 +180,8 @@ bool PageView::event(QEvent* event) {
 bool PageView::viewportEvent(QEvent* event) {
     if (!m_relaying && isMouseEvent(event) && event->type() != QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        QMouseEvent copy = relayed(mouse, viewport()->mapTo(this, mouse->position()));
         m_relaying = true;
-        QCoreApplication::sendEvent(this, &copy);
+        sendRelayed(this, mouse, viewport()->mapTo(this, mouse->position()));
         m_relaying = false;
     }
     return QGraphicsView::viewportEvent(event);
@@ -290,6 +293,12 @@ bool PageView::isHistoryKey(QKeyEvent* event, bool* redo) {
 }
 
 void PageView::keyPressEvent(QKeyEvent* event) {
+    // Words typed into an object's own editor (a button's caption, a text
+    // frame) are that editor's, whatever is chosen, undo keys included.
+    if (m_objects->isEditing()) {
+        QGraphicsView::keyPressEvent(event);
+        return;
+    }
     // The text item would undo only its own text; the history also holds the
     // objects, in the order the author made the changes.
     bool again = false;
