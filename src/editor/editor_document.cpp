@@ -1,5 +1,6 @@
 #include "editor/editor_document.h"
 
+#include "editor/closed_text_document.h"
 #include "editor/edit_history.h"
 
 #include "editor/page/background_picture.h"
@@ -39,7 +40,7 @@ QFont EditorDocument::defaultFont() {
 }
 
 QTextDocument* EditorDocument::newText() {
-    auto* text = new QTextDocument(this);
+    auto* text = new ClosedTextDocument(this);
     text->setDefaultFont(defaultFont());
     quietly([&] { PageGeometry(m_page).applyTo(text); });
     connect(text, &QTextDocument::contentsChange, this, [this, text](int, int removed, int added) {
@@ -288,7 +289,7 @@ void EditorDocument::load(const EwdContent& content) {
             if (stored.plain)
                 PlainSheet::load(text, stored.html);
             else if (!stored.html.isEmpty())
-                text->setHtml(stored.html);
+                static_cast<ClosedTextDocument*>(text)->setClosedHtml(stored.html);
             // setHtml brings its own root frame format; paginate again.
             PageGeometry(m_page).applyTo(text);
         }

@@ -1,6 +1,7 @@
 #include "editor/dialogs/password_dialog.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/ewd/ewd_codec.h"
 #include "editor/page/page_view.h"
 #include "editor/page_facet.h"
 #include "editor/revision_facet.h"
@@ -172,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::red));
         // Reopened, the plain sheet is still plain: it stays on the fast path.
         QVERIFY(other.document().toContent().sheets.at(0).plain);
+    }
+
+    // A document from elsewhere whose text names local files as pictures: the
+    // editor reads none of them (a device without end would never finish)
+    // and shows a placeholder; the words around them arrive.
+    void picturesNamingLocalFilesAreNeverRead() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        EwdContent content;
+        EwdSheet sheet;
+        sheet.html = QStringLiteral("<html><body><p>前<img src=\"/dev/zero\"/>中"
+                                    "<img src=\"file:///dev/urandom\"/>后</p></body></html>");
+        content.sheets << sheet;
+        const QString file = path(QStringLiteral("local-pictures.ewd"));
+        writeFile(file, EwdCodec::write(content));
+        QVERIFY(editor.openDocument(file, QString(), false, false));
+        editor.resize(800, 600);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.pageView()->viewport()->repaint();
+        QCOMPARE(editor.sheetFacet()->currentSheetText().remove(QChar::ObjectReplacementCharacter),
+                 QStringLiteral("前中后"));
+        const QVariant shown = editor.document().current()->resource(QTextDocument::ImageResource,
+                                                                     QUrl(QStringLiteral("/dev/zero")));
+        QVERIFY(shown.value<QImage>().width() <= 16);
     }
 
     void zeroByteFileOpensEmpty() {

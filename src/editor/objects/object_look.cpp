@@ -1,9 +1,9 @@
 #include "editor/objects/object_look.h"
 
+#include "editor/closed_text_document.h"
 #include "editor/editor_document.h"
 #include "editor/objects/embedded_file.h"
 #include "editor/objects/file_icon.h"
-#include "editor/objects/frame_text_document.h"
 #include "editor/objects/object_painter.h"
 #include "editor/page/background_picture.h"
 
@@ -34,7 +34,7 @@ ObjectLook ObjectLook::of(const EwdObject& object, const QSizeF& size) {
 }
 
 std::unique_ptr<QTextDocument> ObjectLook::frameText(const EwdObject& object, qreal width) {
-    auto text = std::make_unique<FrameTextDocument>();
+    auto text = std::make_unique<ClosedTextDocument>();
     QFont font = EditorDocument::defaultFont();
     font.setPixelSize(16);
     text->setDefaultFont(font);

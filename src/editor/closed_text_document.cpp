@@ -1,4 +1,4 @@
-#include "editor/objects/frame_text_document.h"
+#include "editor/closed_text_document.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -14,7 +14,7 @@ bool isInline(const QUrl& name) {
 }
 } // namespace
 
-void FrameTextDocument::setClosedHtml(const QString& html) {
+void ClosedTextDocument::setClosedHtml(const QString& html) {
     setHtml(html);
     // The image handler falls back to reading a picture's name as a file
     // when no resource answers; a placeholder answers first.
@@ -32,7 +32,7 @@ void FrameTextDocument::setClosedHtml(const QString& html) {
     }
 }
 
-QVariant FrameTextDocument::loadResource(int type, const QUrl& name) {
+QVariant ClosedTextDocument::loadResource(int type, const QUrl& name) {
     // data: addresses hold their bytes inline, bounded by the HTML.
     if (isInline(name))
         return QTextDocument::loadResource(type, name);
