@@ -25,19 +25,6 @@ namespace yz::editor {
 
 namespace {
 
-// A new object starts a centimetre inside the top-left margin corner of the
-// page the author is looking at.
-EwdObject placed(DocumentEditor* editor, int kind, QSizeF tenthsMm) {
-    const EwdPage& page = editor->document().page();
-    EwdObject object;
-    object.kind = kind;
-    object.sheet = editor->document().currentIndex();
-    object.page = editor->pageView()->visiblePage() + 1;
-    object.geometry = QRectF(
-        QPointF(page.marginLeftHundredthsMm / 10 + 100, page.marginTopHundredthsMm / 10 + 100), tenthsMm);
-    return object;
-}
-
 std::optional<QString> askText(DocumentEditor* editor, const QString& title, const QString& label,
                                const QString& initial) {
     FormDialog dialog(title, editor);
@@ -98,7 +85,7 @@ void ObjectsFacet::insertObject(int kind) {
         insertTable(m_editor);
         return;
     case ObjectPainter::Button:
-        object = placed(m_editor, kind, {250, 80});
+        object = ObjectCommands::placed(m_editor, kind, {250, 80});
         object.properties.insert(QStringLiteral("text"), QStringLiteral("按钮"));
         break;
     case ObjectPainter::RoundSeal: {
@@ -106,15 +93,15 @@ void ObjectsFacet::insertObject(int kind) {
             m_editor, QStringLiteral("圆型印章"), QStringLiteral("印章文字："), QStringLiteral("砚舟专用章"));
         if (!text)
             return;
-        object = placed(m_editor, kind, {420, 420});
+        object = ObjectCommands::placed(m_editor, kind, {420, 420});
         object.properties.insert(QStringLiteral("text"), *text);
         break;
     }
     case ObjectPainter::SquareSeal:
-        object = placed(m_editor, kind, {300, 300});
+        object = ObjectCommands::placed(m_editor, kind, {300, 300});
         break;
     case ObjectPainter::TextFrame:
-        object = placed(m_editor, kind, {600, 300});
+        object = ObjectCommands::placed(m_editor, kind, {600, 300});
         object.properties.insert(QStringLiteral("text"), QStringLiteral("文本框"));
         object.properties.insert(QStringLiteral("html"), ObjectLook::frameHtml(object));
         break;
@@ -124,7 +111,7 @@ void ObjectsFacet::insertObject(int kind) {
         if (!text)
             return;
         const QSize page = PageGeometry(m_editor->document().page()).pageSizeHundredthsMm();
-        object = placed(m_editor, kind, {page.width() / 10.0 * 0.7, 400});
+        object = ObjectCommands::placed(m_editor, kind, {page.width() / 10.0 * 0.7, 400});
         object.geometry.moveCenter(QPointF(page.width() / 20.0, page.height() / 20.0));
         object.properties.insert(QStringLiteral("text"), *text);
         break;
@@ -157,7 +144,7 @@ void ObjectsFacet::insertObject(int kind) {
         QSizeF size(ObjectPainter::toTenthsMm(image.width()), ObjectPainter::toTenthsMm(image.height()));
         if (size.width() > room && room > 0)
             size = size * (room / size.width());
-        object = placed(m_editor, kind, size);
+        object = ObjectCommands::placed(m_editor, kind, size);
         object.properties.insert(QStringLiteral("picture"), *bytes);
         break;
     }
@@ -165,7 +152,7 @@ void ObjectsFacet::insertObject(int kind) {
         m_editor->objectCommands()->insertEmbedded();
         return;
     default:
-        object = placed(m_editor, kind, {300, 300});
+        object = ObjectCommands::placed(m_editor, kind, {300, 300});
         break;
     }
     layer->add(object);
@@ -174,7 +161,7 @@ void ObjectsFacet::insertObject(int kind) {
 void ObjectsFacet::drawArc(int centreX, int centreY, int radius, int startAngle, int endAngle, int type) {
     if (radius <= 0 || type < 0 || type > 2)
         return;
-    EwdObject object = placed(m_editor, ObjectPainter::Arc, {2.0 * radius, 2.0 * radius});
+    EwdObject object = ObjectCommands::placed(m_editor, ObjectPainter::Arc, {2.0 * radius, 2.0 * radius});
     object.geometry.moveCenter(QPointF(centreX, centreY));
     object.properties.insert(QStringLiteral("startAngle"), startAngle);
     object.properties.insert(QStringLiteral("endAngle"), endAngle);

@@ -3,6 +3,7 @@
 // started with --serve; then 本地FTP上传 and 本地FTP下载 from the menu.
 
 #include "../shell/app_fixture.h"
+#include "../support/file_bytes.h"
 #include "ftpd_process.h"
 #include "platform/data_dir.h"
 #include "transfer/books_archive.h"
@@ -18,20 +19,8 @@ using namespace ftpd_test;
 using yz::transfer::BooksArchive;
 using yz::transfer::TransferCommands;
 
-namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using yz::test::readBytes;
+using yz::test::writeBytes;
 
 class TestFtpdLocalRoute : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The five commands of 云存 in a whole 砚舟: questions, account files,
 // messages, sheet texts and files, against our own server on 127.0.0.1.
 
+#include "../support/file_bytes.h"
 #include "editor/sheet_facet.h"
 #include "ftpd_process.h"
 #include "platform/gbk_text.h"
@@ -22,20 +23,8 @@
 using namespace yz::transfer;
 using namespace ftpd_test;
 
-namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using yz::test::readBytes;
+using yz::test::writeBytes;
 
 class TestTransferCommands : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The books archive, the FTP client and the transfer worker, against our own
 // server program on 127.0.0.1.
 
+#include "../support/file_bytes.h"
 #include "ftpd_process.h"
 #include "transfer/books_archive.h"
 #include "transfer/cloud_settings.h"
@@ -20,18 +21,10 @@
 using namespace yz::transfer;
 using namespace ftpd_test;
 
+using yz::test::readBytes;
+using yz::test::writeBytes;
+
 namespace {
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray sampleBytes(int size) {
     QByteArray bytes(size, Qt::Uninitialized);

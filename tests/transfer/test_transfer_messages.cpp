@@ -2,6 +2,7 @@
 // each brought about for real against Debian's pyftpdlib on 127.0.0.1: what
 // the author is told, and which files changed.
 
+#include "../support/file_bytes.h"
 #include "editor/sheet_facet.h"
 #include "pyftpd_process.h"
 #include "server_settings.h"
@@ -21,6 +22,9 @@
 using namespace yz::transfer;
 using pyftpd_test::PyFtpServer;
 
+using yz::test::readBytes;
+using yz::test::writeBytes;
+
 namespace {
 
 const QString ServerUser = QStringLiteral("shared");
@@ -31,17 +35,6 @@ const QByteArray EarlierDownload = "earlier download";
 
 const QString CloudConnectFailed = QStringLiteral("连接FTP服务器失败");
 const QString LocalConnectFailed = QStringLiteral("连接本地服务器失败，请设置砚舟文件夹内的FTP本地服务器！");
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Bytes deflate cannot shrink, so an archive is as big as what it holds.
 QByteArray noise(qsizetype size) {

@@ -17,9 +17,15 @@ namespace yz::editor {
 
 namespace {
 
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes / (1024 * 1024));
+}
+
+} // namespace
+
 // A new object starts a centimetre inside the top-left margin corner of the
 // page the author is looking at.
-EwdObject placed(DocumentEditor* editor, int kind, QSizeF tenthsMm) {
+EwdObject ObjectCommands::placed(DocumentEditor* editor, int kind, QSizeF tenthsMm) {
     const EwdPage& page = editor->document().page();
     EwdObject object;
     object.kind = kind;
@@ -29,12 +35,6 @@ EwdObject placed(DocumentEditor* editor, int kind, QSizeF tenthsMm) {
         QPointF(page.marginLeftHundredthsMm / 10 + 100, page.marginTopHundredthsMm / 10 + 100), tenthsMm);
     return object;
 }
-
-QString megabytes(qint64 bytes) {
-    return QString::number(bytes / (1024 * 1024));
-}
-
-} // namespace
 
 ObjectCommands::ObjectCommands(DocumentEditor* editor)
     : m_editor(editor), m_ownLauncher(std::make_unique<Launcher>()), m_launcher(m_ownLauncher.get()) {}

@@ -4,6 +4,7 @@
 #include "editor/objects/chart_data.h"
 #include "editor/objects/temporary_copies.h"
 
+#include <QSizeF>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,10 @@ class ObjectCommands {
 public:
     explicit ObjectCommands(DocumentEditor* editor);
     ~ObjectCommands();
+
+    // A new object of `kind` and size, a centimetre inside the top-left
+    // margin corner of the page the author is looking at.
+    static EwdObject placed(DocumentEditor* editor, int kind, QSizeF tenthsMm);
 
     // The application's launcher; the editor's own (the desktop's default
     // programs) until one is set.
