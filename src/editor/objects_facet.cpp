@@ -136,6 +136,8 @@ void ObjectsFacet::insertObject(int kind) {
             m_editor->prompter()->message(request);
             return;
         }
+        if (!m_editor->objectCommands()->roomFor(bytes->size(), name))
+            return;
         // Natural size at 96 dpi, no wider than the text.
         const EwdPage& page = m_editor->document().page();
         const qreal room = (PageGeometry(page).pageSizeHundredthsMm().width() - page.marginLeftHundredthsMm -

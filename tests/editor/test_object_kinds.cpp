@@ -212,6 +212,31 @@ private Q_SLOTS:
         QVERIFY(!editor.isModified());
     }
 
+    // Files and pictures together stay within what a document can hold, so
+    // it can always be saved and read back: a full document takes neither.
+    void fullDocumentTakesNoMoreFilesOrPictures() {
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("小.txt"));
+        writeFile(text, QByteArray(100, 'x'));
+        const QString picture = dir.filePath(QStringLiteral("小.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(picture);
+
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        EwdObject full;
+        full.kind = ObjectPainter::Embedded;
+        EmbeddedFile::store(full, QStringLiteral("满.bin"),
+                            QByteArray(EmbeddedFile::maxDocumentBytes - 50, '\0'));
+        editor.document().setObjects({full});
+        for (const auto& [file, kind] : {std::pair{text, 26}, std::pair{picture, 11}}) {
+            prompter.queueFile(file);
+            editor.objectsFacet()->insertObject(kind);
+            QCOMPARE(editor.objectsFacet()->objectCount(), 1);
+            QVERIFY2(prompter.messageTexts().last().contains(QStringLiteral("已近上限")),
+                     qPrintable(prompter.messageTexts().last()));
+        }
+    }
+
     // A name from a document made elsewhere never leads the copy out of its
     // folder, and a program is run only after the author said yes.
     void openedCopiesStayInTheirFolderAndProgramsAsk() {

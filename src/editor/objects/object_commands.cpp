@@ -76,16 +76,20 @@ bool ObjectCommands::insertEmbedded() {
     case EmbeddedFile::Status::Ok:
         break;
     }
-    if (EmbeddedFile::embeddedBytes(m_editor->document().objects()) + file.bytes.size() >
-        EmbeddedFile::maxDocumentBytes) {
-        warn(QStringLiteral("文档中嵌入的文件和图片已近上限（共 %1 MB），无法再嵌入“%2”。")
-                 .arg(megabytes(EmbeddedFile::maxDocumentBytes), file.name));
+    if (!roomFor(file.bytes.size(), file.name))
         return false;
-    }
     EwdObject object = placed(m_editor, ObjectPainter::Embedded, {300, 260});
     EmbeddedFile::store(object, file.name, file.bytes);
     m_editor->pageView()->objectLayer()->add(object);
     return true;
+}
+
+bool ObjectCommands::roomFor(qint64 bytes, const QString& name) const {
+    if (EmbeddedFile::embeddedBytes(m_editor->document().objects()) + bytes <= EmbeddedFile::maxDocumentBytes)
+        return true;
+    warn(QStringLiteral("文档中嵌入的文件和图片已近上限（共 %1 MB），无法再嵌入“%2”。")
+             .arg(megabytes(EmbeddedFile::maxDocumentBytes), name));
+    return false;
 }
 
 std::optional<ChartData> ObjectCommands::askChart(const ChartData& initial) {

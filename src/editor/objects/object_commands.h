@@ -53,6 +53,9 @@ public:
     bool saveEmbeddedAs(int index);
     // Reopens the chart's dialog; OK changes the chart.
     bool editChart(int index);
+    // Whether `bytes` more of embedded files and pictures still fit in the
+    // document; when not, a message says so, naming the file.
+    bool roomFor(qint64 bytes, const QString& name) const;
 
 private:
     std::optional<EwdObject> objectOfKind(int index, int kind) const;
