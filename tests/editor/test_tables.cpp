@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -377,9 +378,15 @@ private Q_SLOTS:
         QCOMPARE(viewport->cursor().shape(), Qt::CrossCursor);
         const QRectF cell = TableLineTool::cellRect(table, 1, 0);
         QTest::mousePress(viewport, Qt::LeftButton, {}, onScreen(cell.bottomLeft() + QPointF(4, 0)));
+        QVERIFY(!tables->lineInput()->rubberLine());
         QTest::mouseMove(viewport, onScreen(cell.center()));
+        // The drag shows where it goes before the mouse is let go.
+        const QGraphicsLineItem* rubber = tables->lineInput()->rubberLine();
+        QVERIFY(rubber && rubber->isVisible());
+        QCOMPARE(view->mapFromScene(rubber->line().p2()), onScreen(cell.center()));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, onScreen(cell.bottomRight() - QPointF(4, 0)));
         QCOMPARE(TableLineTool::line(table, 1, 0, Side::Bottom), Line::Drawn);
+        QVERIFY(!tables->lineInput()->rubberLine());
         // The text under the mouse kept its caret.
         QCOMPARE(editor.textCursor().position(), caret);
 

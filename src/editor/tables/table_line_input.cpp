@@ -4,6 +4,8 @@
 #include "editor/tables/table_line_tool.h"
 
 #include <QBitmap>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,7 +45,7 @@ void TableLineInput::setMode(Mode mode) {
         m_view->installEventFilter(this);
     }
     m_mode = mode;
-    m_dragging = false;
+    endDrag();
     switch (mode) {
     case Mode::Off:
         m_view->viewport()->removeEventFilter(this);
@@ -61,6 +63,24 @@ void TableLineInput::setMode(Mode mode) {
 
 QPointF TableLineInput::textPoint(const QPointF& viewportPoint) const {
     return m_view->textItem()->mapFromScene(m_view->mapToScene(viewportPoint.toPoint()));
+}
+
+void TableLineInput::followDrag(const QPointF& viewportPoint) {
+    const QPointF now = m_view->mapToScene(viewportPoint.toPoint());
+    if (!m_rubber) {
+        // A thin dashed line over pages and objects, so the author sees the
+        // edge the drag will draw before letting go.
+        m_rubber = m_view->scene()->addLine(QLineF(m_pressedInScene, now), QPen(Qt::blue, 0, Qt::DashLine));
+        m_rubber->setZValue(1e6);
+    } else {
+        m_rubber->setLine(QLineF(m_pressedInScene, now));
+    }
+}
+
+void TableLineInput::endDrag() {
+    m_dragging = false;
+    delete m_rubber;
+    m_rubber = nullptr;
 }
 
 qreal TableLineInput::tolerance() const {
@@ -85,6 +105,7 @@ bool TableLineInput::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() != Qt::LeftButton)
             return true;
         m_pressed = textPoint(mouse->position());
+        m_pressedInScene = m_view->mapToScene(mouse->position().toPoint());
         if (m_mode == Mode::Erase)
             TableLineTool::erase(text, m_pressed, tolerance());
         else
@@ -92,11 +113,13 @@ bool TableLineInput::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::MouseMove:
+        if (m_dragging)
+            followDrag(static_cast<QMouseEvent*>(event)->position());
         return true;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && m_dragging) {
-            m_dragging = false;
+            endDrag();
             TableLineTool::draw(text, m_pressed, textPoint(mouse->position()), tolerance());
         }
         return true;

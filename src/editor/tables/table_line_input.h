@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointF>
 
+class QGraphicsLineItem;
+
 namespace yz::editor {
 
 class PageView;
@@ -23,6 +25,8 @@ public:
 
     // How far from a line, in screen pixels, a click or drag still meets it.
     static constexpr qreal reach = 6;
+    // The line that follows the mouse while a drag is under way; null else.
+    const QGraphicsLineItem* rubberLine() const { return m_rubber; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,11 +34,15 @@ protected:
 private:
     QPointF textPoint(const QPointF& viewportPoint) const;
     qreal tolerance() const;
+    void followDrag(const QPointF& viewportPoint);
+    void endDrag();
 
     PageView* m_view;
     Mode m_mode = Mode::Off;
     QPointF m_pressed;
     bool m_dragging = false;
+    QPointF m_pressedInScene;
+    QGraphicsLineItem* m_rubber = nullptr;
 };
 
 } // namespace yz::editor
