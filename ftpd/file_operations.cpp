@@ -48,6 +48,11 @@ Reply FileOperations::pathFault(VirtualPath::Fault fault) {
     return {550, QStringLiteral("路径无效")};
 }
 
+Reply FileOperations::existing(bool allowed, const QString& cwd, const QString& argument,
+                               QString& virtualPath) const {
+    return allowed ? existing(cwd, argument, virtualPath) : NoRight;
+}
+
 Reply FileOperations::existing(const QString& cwd, const QString& argument, QString& virtualPath) const {
     const VirtualPath::Result resolved = VirtualPath::resolve(cwd, argument);
     if (!resolved.ok())
@@ -86,12 +91,9 @@ Reply FileOperations::makeFolder(const QString& cwd, const QString& argument) co
 }
 
 Reply FileOperations::removeFolder(const QString& cwd, const QString& argument) const {
-    if (!m_rights.remove)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused = existing(m_rights.remove, cwd, argument, target); refused.code)
+        return refused;
     const QFileInfo info(m_folder.diskPath(target));
     if (target == u"/" || !info.isDir() || info.isSymLink())
         return {550, QStringLiteral("不能删除此目录")};
@@ -101,12 +103,9 @@ Reply FileOperations::removeFolder(const QString& cwd, const QString& argument) 
 }
 
 Reply FileOperations::deleteFile(const QString& cwd, const QString& argument) const {
-    if (!m_rights.remove)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused = existing(m_rights.remove, cwd, argument, target); refused.code)
+        return refused;
     const QFileInfo info(m_folder.diskPath(target));
     if (info.isDir())
         return {550, QStringLiteral("这是目录，请用 RMD")};
@@ -117,12 +116,10 @@ Reply FileOperations::deleteFile(const QString& cwd, const QString& argument) co
 }
 
 Reply FileOperations::size(const QString& cwd, const QString& argument) const {
-    if (!m_rights.list && !m_rights.download)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused = existing(m_rights.list || m_rights.download, cwd, argument, target);
+        refused.code)
+        return refused;
     const QFileInfo info(m_folder.diskPath(target));
     if (!info.isFile())
         return {550, QStringLiteral("不是文件")};
@@ -130,23 +127,20 @@ Reply FileOperations::size(const QString& cwd, const QString& argument) const {
 }
 
 Reply FileOperations::modificationTime(const QString& cwd, const QString& argument) const {
-    if (!m_rights.list && !m_rights.download)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused = existing(m_rights.list || m_rights.download, cwd, argument, target);
+        refused.code)
+        return refused;
     const QFileInfo info(m_folder.diskPath(target));
     return {213, QString::fromLatin1(Listing::timeStamp(info.lastModified()))};
 }
 
 Reply FileOperations::facts(const QString& cwd, const QString& argument) const {
-    if (!m_rights.list)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument.isEmpty() ? QStringLiteral(".") : argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused =
+            existing(m_rights.list, cwd, argument.isEmpty() ? QStringLiteral(".") : argument, target);
+        refused.code)
+        return refused;
     QFileInfo info(m_folder.diskPath(target));
     const QByteArray line = Listing::facts(info);
     // MLST names the item by its full path.
@@ -155,12 +149,9 @@ Reply FileOperations::facts(const QString& cwd, const QString& argument) const {
 }
 
 Reply FileOperations::renameFrom(const QString& cwd, const QString& argument, QString& from) const {
-    if (!m_rights.rename)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused = existing(m_rights.rename, cwd, argument, target); refused.code)
+        return refused;
     if (target == u"/")
         return {550, QStringLiteral("不能重命名访问目录")};
     from = target;
@@ -189,13 +180,12 @@ Reply FileOperations::renameTo(const QString& cwd, const QString& from, const QS
 
 Reply FileOperations::listing(const QString& cwd, const QString& argument, ListKind kind,
                               QByteArray& out) const {
-    if (!m_rights.list)
-        return NoRight;
     const QString path = withoutListOptions(argument);
     QString target;
-    const Reply found = existing(cwd, path.isEmpty() ? QStringLiteral(".") : path, target);
-    if (found.code)
-        return found;
+    if (const Reply refused =
+            existing(m_rights.list, cwd, path.isEmpty() ? QStringLiteral(".") : path, target);
+        refused.code)
+        return refused;
     const QFileInfo info(m_folder.diskPath(target));
     const QDateTime now = QDateTime::currentDateTime();
     out.clear();
@@ -230,12 +220,9 @@ Reply FileOperations::listing(const QString& cwd, const QString& argument, ListK
 }
 
 Reply FileOperations::fileToSend(const QString& cwd, const QString& argument, QString& diskPath) const {
-    if (!m_rights.download)
-        return NoRight;
     QString target;
-    const Reply found = existing(cwd, argument, target);
-    if (found.code)
-        return found;
+    if (const Reply refused = existing(m_rights.download, cwd, argument, target); refused.code)
+        return refused;
     const QFileInfo info(m_folder.diskPath(target));
     if (!info.isFile())
         return {550, QStringLiteral("不是文件")};

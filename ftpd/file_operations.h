@@ -46,6 +46,8 @@ public:
 private:
     // Resolves and checks the item exists inside the folder.
     Reply existing(const QString& cwd, const QString& argument, QString& virtualPath) const;
+    // The same, refused first when the account lacks the right it needs.
+    Reply existing(bool allowed, const QString& cwd, const QString& argument, QString& virtualPath) const;
 
     const AccessFolder& m_folder;
     const Rights& m_rights;

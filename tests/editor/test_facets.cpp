@@ -7,6 +7,7 @@
 #include "editor/page_facet.h"
 #include "editor/table_facet.h"
 #include "editor/tables/table_tools.h"
+#include "insert_table.h"
 #include "platform/scripted_prompter.h"
 
 #include <QCheckBox>
@@ -24,19 +25,9 @@
 
 using namespace yz;
 using namespace yz::editor;
+using yz::editor::test::insertTable;
 
 namespace {
-
-// A rows x columns table at the caret through the "插入表格" dialog.
-QTextTable* insertTable(DocumentEditor& editor, int rows, int columns) {
-    editor.setDialogRunner([=](QDialog& dialog) {
-        dialog.findChild<QSpinBox*>(QStringLiteral("rowsSpin"))->setValue(rows);
-        dialog.findChild<QSpinBox*>(QStringLiteral("columnsSpin"))->setValue(columns);
-        return int(QDialog::Accepted);
-    });
-    editor.objectsFacet()->insertObject(21);
-    return editor.textCursor().currentTable();
-}
 
 void fillColumn(QTextTable* table, int column, const QStringList& texts) {
     for (int row = 0; row < texts.size(); ++row)

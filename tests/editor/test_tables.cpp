@@ -9,6 +9,7 @@
 #include "editor/tables/table_line_tool.h"
 #include "editor/tables/table_merge.h"
 #include "editor/tables/table_tools.h"
+#include "insert_table.h"
 #include "platform/scripted_prompter.h"
 
 #include <QComboBox>
@@ -25,22 +26,12 @@
 
 using namespace yz;
 using namespace yz::editor;
+using yz::editor::test::insertTable;
 
 namespace {
 
 using Side = TableLineTool::Side;
 using Line = TableLineTool::Line;
-
-// A rows x columns table at the caret through the "插入表格" dialog.
-QTextTable* insertTable(DocumentEditor& editor, int rows, int columns) {
-    editor.setDialogRunner([=](QDialog& dialog) {
-        dialog.findChild<QSpinBox*>(QStringLiteral("rowsSpin"))->setValue(rows);
-        dialog.findChild<QSpinBox*>(QStringLiteral("columnsSpin"))->setValue(columns);
-        return int(QDialog::Accepted);
-    });
-    editor.objectsFacet()->insertObject(21);
-    return editor.textCursor().currentTable();
-}
 
 // Fills the table row by row; "" leaves a cell empty.
 void fill(QTextTable* table, const QList<QStringList>& rows) {
