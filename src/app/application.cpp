@@ -190,31 +190,25 @@ void Application::resumeLastDocument() {
 }
 
 bool Application::offerRecentDraft() {
+    // The draft the author was writing in when the last run ended; drafts
+    // left for a chapter since are kept and listed in "备份浏览", not asked about.
     const chapter::LastDocument& last = m_chapter->previousDocument();
-    const QDateTime since = last.runStarted;
-    QFileInfo newest;
-    for (const QFileInfo& draft :
-         QDir(m_dataDir.drafts()).entryInfoList({QStringLiteral("*.ewd")}, QDir::Files, QDir::Time)) {
-        const bool lastOne =
-            last.kind == chapter::LastDocument::Kind::Draft && draft.absoluteFilePath() == last.path;
-        if (lastOne || (since.isValid() && draft.lastModified() >= since)) {
-            newest = draft;
-            break;
-        }
-    }
-    if (!newest.exists() || newest.size() == 0)
+    if (last.kind != chapter::LastDocument::Kind::Draft)
+        return false;
+    const QFileInfo draft(last.path);
+    if (!draft.isFile() || draft.size() == 0)
         return false;
     const Answer answer = m_services.prompter->ask(
         QStringLiteral("上次写的文字没有归入任何章节，保存在草稿“%1”中。\n现在打开它接着写吗？\n"
                        "（选“否”也不会删除它，以后可在“保存 › 备份浏览”中找到。）")
-            .arg(newest.completeBaseName()),
+            .arg(draft.completeBaseName()),
         QStringLiteral("草稿"), MessageButtons::YesNo);
     if (answer != Answer::Yes)
-        return false;
+        return true; // the author chose an empty page
     editor::DocumentEditor* editor = m_mainWindow->editor();
-    if (!editor->openDocument(newest.absoluteFilePath(), QString(), false, true))
-        return false;
-    m_chapter->draftOpenFinished(newest.absoluteFilePath());
+    if (!editor->openDocument(draft.absoluteFilePath(), QString(), false, true))
+        return true;
+    m_chapter->draftOpenFinished(draft.absoluteFilePath());
     return true;
 }
 

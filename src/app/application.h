@@ -94,6 +94,7 @@ private:
     // At start, once the crash offer (if any) is dealt with: a draft of the
     // last run is offered, else the last chapter or file is opened again.
     void resumeLastDocument();
+    // True when the last document was a draft (offered, opened or declined).
     bool offerRecentDraft();
     void connectAppearance();
     void shutDown();

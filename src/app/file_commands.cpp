@@ -2,6 +2,7 @@
 
 #include "common_file_dialog.h"
 #include "editor/document_editor.h"
+#include "editor/document_files.h"
 #include "editor/page_facet.h"
 #include "platform/prompter.h"
 
@@ -12,13 +13,23 @@ FileCommands::FileCommands(editor::DocumentEditor* editor, CommonFileDialog* dia
     : QObject(parent), m_editor(editor), m_dialog(dialog), m_prompter(prompter) {}
 
 void FileCommands::open() {
-    // Only a document really opened is unmodified; after Cancel or a failed
-    // open the old document and its unsaved changes stay protected.
+    // The file is chosen first: after Cancel nothing is written and the old
+    // document stays as it was, unsaved changes and all. Only once another
+    // document is really coming does the old one go into its own file (or a
+    // draft); only a document really opened is unmodified.
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.title = QStringLiteral("打开");
+    request.filter = editor::DocumentFiles::openFilter();
+    request.defaultSuffix = QStringLiteral("ewd");
+    const std::optional<QString> chosen = m_prompter->chooseFile(request);
+    if (!chosen || chosen->isEmpty())
+        return;
     if (m_replaceGuard && !m_replaceGuard()) {
         warnTextNotSaved();
         return;
     }
-    if (m_editor->openDocument()) {
+    if (m_editor->openDocument(*chosen, QString(), false, true)) {
         m_editor->setModified(false);
         Q_EMIT documentOpened();
     }

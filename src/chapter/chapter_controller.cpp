@@ -44,7 +44,7 @@ ChapterController::ChapterController(const DataDir& dir, editor::DocumentEditor*
               *name = m_owner.isOwned() ? m_working.chapter() : QString();
           },
           this)),
-      m_runStarted(clock->now()), m_previous(LastDocument::read(dir)), m_tally(dir.tallyFile()) {
+      m_previous(LastDocument::read(dir)), m_tally(dir.tallyFile()) {
     // The record is written again only once the document has another home.
     m_recorded = m_previous;
     m_statusTimer->setObjectName(QStringLiteral("时钟2"));
@@ -102,6 +102,9 @@ void ChapterController::refresh() {
     const bool quiet = std::exchange(m_quietRefresh, false);
 
     const WorkingChapter::FollowResult followed = m_working.follow(m_catalog, m_dir);
+    // What the catalog's selection names, before the document's own file
+    // takes over the working chapter's names.
+    m_selection = m_working.chapterTarget(m_dir);
     takeWorkingFromOwner();
     if (followed.bookWithoutVolumes && !quiet)
         showNoVolumeMessage();
@@ -140,6 +143,16 @@ ChapterController::ChapterTarget ChapterController::chapterTarget() const {
         DataDir::join(m_dir.backups(), BackupNames::fileName(CopyKind::Automatic, m_working.chapter(), {}));
     switch (m_owner.state()) {
     case ChapterOwner::State::Owned: {
+        // A draft moves into the chapter a selected volume names while that
+        // file does not exist yet (its 默认章节), as text of no file would.
+        if (m_owner.kind() == ChapterOwner::Kind::Draft &&
+            m_selection.status == WorkingChapter::ChapterTarget::Status::Save &&
+            !QFileInfo::exists(m_selection.path) && !QFileInfo(m_selection.path).isSymLink()) {
+            target.path = m_selection.path;
+            target.status = ChapterTarget::Status::Write;
+            target.adopt = true;
+            return target;
+        }
         target.path = m_owner.path();
         const QString folder = QFileInfo(target.path).absolutePath();
         if (DataDir::exists(folder)) {
@@ -160,7 +173,7 @@ ChapterController::ChapterTarget ChapterController::chapterTarget() const {
     // A document of no chapter goes only into a chapter file that does not
     // exist yet (a volume's 默认章节): any existing file belongs to a document
     // of its own. Text that finds no chapter is kept in a draft of its own.
-    const WorkingChapter::ChapterTarget selected = m_working.chapterTarget(m_dir);
+    const WorkingChapter::ChapterTarget& selected = m_selection;
     target.path = selected.path;
     switch (selected.status) {
     case WorkingChapter::ChapterTarget::Status::BadName:
@@ -204,8 +217,12 @@ QString ChapterController::newDraftPath() const {
 }
 
 bool ChapterController::hasContent() const {
+    // Blank lines alone are nothing to keep.
     const editor::EditorDocument& document = m_editor->document();
-    return document.sheetCount() > 1 || !document.current()->isEmpty() || !document.objects().isEmpty();
+    if (document.sheetCount() > 1 || !document.objects().isEmpty())
+        return true;
+    const QString text = document.current()->toPlainText();
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 void ChapterController::takeWorkingFromOwner() {
@@ -230,8 +247,7 @@ void ChapterController::ownerChanged() {
             break;
         }
     }
-    const LastDocument record =
-        LastDocument::of(m_dir, kind, m_owner.isOwned() ? m_owner.path() : QString(), m_runStarted);
+    const LastDocument record = LastDocument::of(m_dir, kind, m_owner.isOwned() ? m_owner.path() : QString());
     if (record == m_recorded)
         return;
     QString error;
@@ -243,6 +259,13 @@ void ChapterController::ownerChanged() {
 
 void ChapterController::saveChapterAndBackup() {
     const ChapterTarget target = chapterTarget();
+    if (target.adopt) {
+        // A new home first (a draft, a volume's 默认章节): the automatic copy
+        // then carries its name, not the name of nothing.
+        writeChapter(target, false, nullptr);
+        saveBackup(CopyKind::Automatic);
+        return;
+    }
     // Turning a long document into file bytes is the slow part of a refresh,
     // so it is done once: the automatic backup is saved (which also leaves the
     // document path on it), and the chapter file receives the same bytes.
@@ -497,12 +520,15 @@ void ChapterController::showStatusNow() {
     // not count as modified for them, yet its file takes them at the next
     // refresh.
     const bool wasModified = m_editor->isModified();
+    const bool wasBehind = m_chapterBehind;
     m_chapterCount = WordCounter::count(m_editor->sheetFacet()->currentSheetText());
     m_tally.refresh(m_chapterCount);
     showStatusTexts();
-    if (!wasModified && m_editor->isModified()) {
+    // A chapter only looked at is not written for them; the next refresh
+    // (a click into it) brings them into the file.
+    if (!wasModified) {
         m_editor->setModified(false);
-        m_chapterBehind = true;
+        m_chapterBehind = wasBehind;
     }
 }
 
@@ -534,16 +560,19 @@ bool ChapterController::keepText() {
 
 void ChapterController::onItemRenamed(int depth, const QString& name) {
     m_working.rename(depth, name);
+    m_selection = m_working.chapterTarget(m_dir);
     takeWorkingFromOwner();
 }
 
 void ChapterController::entryRenamed(const QString& oldPath, const QString& newPath) {
     m_owner.entryRenamed(oldPath, newPath);
+    m_selection = {}; // named by the old path: taken anew at the next refresh
     ownerChanged();
 }
 
 void ChapterController::entryRemoved(const QString& path) {
     m_owner.entryRemoved(path);
+    m_selection = {};
     m_working.forgetSelection();
     ownerChanged();
 }
@@ -551,13 +580,11 @@ void ChapterController::entryRemoved(const QString& path) {
 std::optional<bool> ChapterController::saveChapterNow(QString* error) {
     if (m_shutDown || !m_editor)
         return std::nullopt;
-    // Text of no file finds its draft (or its new chapter) in the refresh;
-    // an empty new document has nothing to keep and is saved as ever.
-    if (m_owner.state() == ChapterOwner::State::None && !hasContent())
-        return std::nullopt;
-    refresh();
+    // A document of no file yet is saved as ever: to its document path, or
+    // through "另存为"; the refresh keeps its text in a draft meanwhile.
     if (m_owner.state() == ChapterOwner::State::None)
         return std::nullopt;
+    refresh();
     if (m_owner.isOwned() && !chapterBehind())
         return true;
     // The refresh did not write it (it failed, or a refresh was running

@@ -206,11 +206,12 @@ private:
     QTimer* m_backupTimer;
     EditorEventWatcher* m_watcher;
     TypingJournal* m_journal;
-    QDateTime m_runStarted;
     LastDocument m_previous;
     LastDocument m_recorded;
 
     WorkingChapter m_working;
+    // The chapter file the catalog's selection named at the last refresh.
+    WorkingChapter::ChapterTarget m_selection;
     DailyTally m_tally;
     ChapterOwner m_owner;
     SaveHealth m_health;

@@ -53,9 +53,11 @@ bool ChapterOwner::names(const QString& booksFolder, QString* book, QString* vol
     if (m_state == State::None)
         return false;
     if (m_kind != Kind::Chapter) {
+        // A draft is no chapter: it names none, and its copies are the
+        // nameless ones, never those of a chapter that happens to be selected.
         book->clear();
         volume->clear();
-        *chapter = QFileInfo(m_path).completeBaseName();
+        *chapter = m_kind == Kind::File ? QFileInfo(m_path).completeBaseName() : QString();
         return true;
     }
     const QStringList parts = partsBelow(booksFolder, m_path);

@@ -42,8 +42,8 @@ public:
 
     // Book, volume and chapter name of the owner, read from its path below
     // `booksFolder`; false when the path is not book/volume/chapter.ewd there.
-    // A file or a draft has no book and no volume; its name stands for the
-    // chapter, so its backup copies are named after it.
+    // A file has no book and no volume; its name stands for the chapter, so
+    // its backup copies are named after it. A draft names nothing at all.
     bool names(const QString& booksFolder, QString* book, QString* volume, QString* chapter) const;
 
     // True when `path` is book/volume/chapter.ewd directly below `booksFolder`.

@@ -58,8 +58,6 @@ LastDocument LastDocument::read(const DataDir& dir) {
             record.kind = kindOf(value);
         else if (key == QLatin1String("path"))
             record.path = value;
-        else if (key == QLatin1String("runStarted"))
-            record.runStarted = QDateTime::fromString(value, Qt::ISODateWithMs);
     }
     if (record.path.isEmpty())
         record.kind = Kind::None;
@@ -81,8 +79,7 @@ bool LastDocument::write(const DataDir& dir, QString* error) const {
             *error = QStringLiteral("路径中有换行符");
         return false;
     }
-    const QString text = QStringLiteral("kind=%1\npath=%2\nrunStarted=%3\n")
-                             .arg(kindText(kind), path, runStarted.toUTC().toString(Qt::ISODateWithMs));
+    const QString text = QStringLiteral("kind=%1\npath=%2\n").arg(kindText(kind), path);
     QDir().mkpath(QFileInfo(dir.lastDocumentFile()).absolutePath());
     return AtomicFile::write(dir.lastDocumentFile(), text.toUtf8(), error);
 }
@@ -93,11 +90,9 @@ QString LastDocument::fullPath(const DataDir& dir) const {
     return path;
 }
 
-LastDocument LastDocument::of(const DataDir& dir, Kind kind, const QString& fullPath,
-                              const QDateTime& runStarted) {
+LastDocument LastDocument::of(const DataDir& dir, Kind kind, const QString& fullPath) {
     LastDocument record;
     record.kind = fullPath.isEmpty() ? Kind::None : kind;
-    record.runStarted = runStarted;
     if (record.kind == Kind::Chapter)
         record.path = QDir(dir.books()).relativeFilePath(fullPath);
     else if (record.kind != Kind::None)

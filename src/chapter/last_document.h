@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 namespace yz {
@@ -19,9 +18,6 @@ struct LastDocument {
     // Chapters are kept relative to the books folder, so a data folder
     // copied elsewhere still finds them; files and drafts as full paths.
     QString path;
-    // When the run that wrote the record began: drafts written since then
-    // are the ones to offer at the next start.
-    QDateTime runStarted;
 
     bool operator==(const LastDocument&) const = default;
 
@@ -31,8 +27,7 @@ struct LastDocument {
 
     // The full path of the document (chapters resolved in `dir`'s books folder).
     QString fullPath(const DataDir& dir) const;
-    static LastDocument of(const DataDir& dir, Kind kind, const QString& fullPath,
-                           const QDateTime& runStarted);
+    static LastDocument of(const DataDir& dir, Kind kind, const QString& fullPath);
 };
 
 } // namespace yz::chapter

@@ -130,6 +130,17 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
         nameOf[target] = QFileInfo(target).completeBaseName();
     }
 
+    // The newest drafts, to tell text of no chapter that is kept already.
+    QList<QByteArray> drafts;
+    if (byTarget.contains(QString())) {
+        const QFileInfoList files =
+            QDir(dir.drafts()).entryInfoList({QStringLiteral("*.ewd")}, QDir::Files, QDir::Time);
+        for (const QFileInfo& file : files.mid(0, 20)) {
+            QByteArray bytes;
+            if (file.size() < 64 * 1024 * 1024 && AtomicFile::read(file.filePath(), &bytes))
+                drafts.append(bytes);
+        }
+    }
     for (auto it = byTarget.begin(); it != byTarget.end(); ++it) {
         const QString& chapterFile = it.key();
         const QFileInfo chapterInfo(chapterFile);
@@ -159,6 +170,11 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
             if (isProtected && chapterFile.isEmpty())
                 break; // could only be opened in the editor, which needs its password
             if (exists ? sameDocument(copy.bytes, chapterBytes) : !isProtected && !hasText(copy))
+                break;
+            // Text of no chapter that a draft holds already is not lost.
+            if (chapterFile.isEmpty() &&
+                std::any_of(drafts.cbegin(), drafts.cend(),
+                            [&](const QByteArray& draft) { return sameDocument(copy.bytes, draft); }))
                 break;
             RecoveryOffer offer;
             offer.chapterFile = chapterFile;

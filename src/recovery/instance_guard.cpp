@@ -16,8 +16,10 @@ namespace yz::recovery {
 namespace {
 
 const QByteArray raiseRequest = QByteArrayLiteral("raise\n");
+// "open " and the document's absolute path, UTF-8 in Base64, on one line.
+const QByteArray openPrefix = QByteArrayLiteral("open ");
 const QByteArray raiseAnswer = QByteArrayLiteral("ok\n");
-constexpr qint64 maxRequest = 64;
+constexpr qint64 maxRequest = 16 * 1024;
 
 } // namespace
 
@@ -47,8 +49,12 @@ QString InstanceGuard::serverNameFor(const DataDir& dir) {
     return QStringLiteral("yanzhou-%1").arg(QString::fromLatin1(hash.left(24)));
 }
 
-InstanceGuard::Outcome InstanceGuard::start(int waitMs) {
+InstanceGuard::Outcome InstanceGuard::start(int waitMs, const QString& fileToOpen) {
     const QDeadlineTimer deadline(waitMs);
+    const QByteArray request =
+        fileToOpen.isEmpty()
+            ? raiseRequest
+            : openPrefix + QFileInfo(fileToOpen).absoluteFilePath().toUtf8().toBase64() + '\n';
     for (;;) {
         if (m_lock->tryLock(0)) {
             listen();
@@ -63,7 +69,7 @@ InstanceGuard::Outcome InstanceGuard::start(int waitMs) {
         QString host, app;
         if (m_lock->getLockInfo(&pid, &host, &app))
             m_holderPid = pid;
-        if (askToRaise(int(std::min<qint64>(deadline.remainingTime(), 1000))))
+        if (askToRaise(int(std::min<qint64>(deadline.remainingTime(), 1000)), request))
             return Outcome::Raised;
         if (deadline.hasExpired())
             return Outcome::NoAnswer;
@@ -81,12 +87,12 @@ bool InstanceGuard::listen() {
     return m_server->listen(m_serverName);
 }
 
-bool InstanceGuard::askToRaise(int timeoutMs) {
+bool InstanceGuard::askToRaise(int timeoutMs, const QByteArray& request) {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(raiseRequest);
+    socket.write(request);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     QByteArray answer;
@@ -103,19 +109,40 @@ void InstanceGuard::onConnection() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            // One short line is all a second start ever says; anything longer
-            // or different is not ours and is dropped.
+            // One line is all a second start ever says; anything longer or
+            // different is not ours and is dropped.
             *buffer += socket->read(maxRequest);
-            if (buffer->size() >= maxRequest || (buffer->contains('\n') && *buffer != raiseRequest)) {
+            if (buffer->size() >= maxRequest) {
                 socket->abort();
                 return;
             }
-            if (*buffer == raiseRequest) {
-                buffer->clear();
-                socket->write(raiseAnswer);
-                socket->flush();
-                Q_EMIT raiseRequested();
+            const bool mayBeRaise = raiseRequest.startsWith(*buffer);
+            const bool mayBeOpen = buffer->startsWith(openPrefix) || openPrefix.startsWith(*buffer);
+            if (!mayBeRaise && !mayBeOpen) {
+                socket->abort();
+                return;
             }
+            if (!buffer->endsWith('\n'))
+                return;
+            QString file;
+            if (buffer->startsWith(openPrefix)) {
+                const auto decoded = QByteArray::fromBase64Encoding(buffer->mid(openPrefix.size()).chopped(1),
+                                                                    QByteArray::AbortOnBase64DecodingErrors);
+                file = decoded ? QString::fromUtf8(*decoded) : QString();
+                if (file.isEmpty() || !QFileInfo(file).isAbsolute()) {
+                    socket->abort();
+                    return;
+                }
+            } else if (*buffer != raiseRequest) {
+                socket->abort();
+                return;
+            }
+            buffer->clear();
+            socket->write(raiseAnswer);
+            socket->flush();
+            Q_EMIT raiseRequested();
+            if (!file.isEmpty())
+                Q_EMIT openRequested(file);
         });
     }
 }

@@ -34,7 +34,9 @@ public:
     // Tries for up to `waitMs` when another program holds the lock: one that
     // starts in the same moment may not be listening yet, and one that is
     // closing may let go of the lock.
-    Outcome start(int waitMs = 5000);
+    // With `fileToOpen`, the program that owns the folder is asked to open
+    // that document (and come to the front) instead.
+    Outcome start(int waitMs = 5000, const QString& fileToOpen = QString());
     // The process that holds the lock, when known (for the message shown on NoAnswer).
     qint64 holderPid() const { return m_holderPid; }
 
@@ -45,10 +47,12 @@ public:
 Q_SIGNALS:
     // A second start asked this program to show its main window.
     void raiseRequested();
+    // A second start was handed a document (by a file manager): open it here.
+    void openRequested(const QString& path);
 
 private:
     bool listen();
-    bool askToRaise(int timeoutMs);
+    bool askToRaise(int timeoutMs, const QByteArray& request);
     void onConnection();
 
     QString m_lockPath;

@@ -3,6 +3,7 @@
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void initTestCase() {
         // Deleted entries go to a trash of the test's own.
         static QTemporaryDir dataHome;
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     }
 
@@ -159,17 +162,35 @@ private Q_SLOTS:
         QVERIFY(folder.remove(folder.bookPath("书"), &error));
     }
 
-    void removeWithoutATrashDeletes() {
-        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd", "不是文件夹"}));
-        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-        // No trash can be made beneath a file.
-        qputenv("XDG_DATA_HOME", (books() + QStringLiteral("/不是文件夹/share")).toUtf8());
+    // Without a trash of the user's (none made yet, or none can be made) the
+    // entry goes into the data folder's own 回收站 beside the books folder,
+    // never anywhere else and never gone for good.
+    void removeWithoutATrashKeepsItInTheDataFolder_data() {
+        QTest::addColumn<QString>("dataHome");
+        QTest::newRow("no trash folder yet") << QStringLiteral("share");
+        QTest::newRow("none can be made beneath a file") << QStringLiteral("不是文件夹/share");
+    }
+    void removeWithoutATrashKeepsItInTheDataFolder() {
+        QFETCH(QString, dataHome);
+        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd", "不是文件夹"}, "正文"));
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(m_tmp->path());
+        qputenv("XDG_DATA_HOME", m_tmp->filePath(QStringLiteral("书籍/") + dataHome).toUtf8());
         const BooksFolder folder(books());
         QString error;
-        const bool removed = folder.remove(folder.bookPath("书"), &error);
-        qputenv("XDG_DATA_HOME", dataHome);
-        QVERIFY(removed);
+        QString recycled;
+        const bool removed = folder.remove(folder.bookPath("书"), &error, &recycled);
+        qputenv("XDG_DATA_HOME", oldDataHome);
+        QDir::setCurrent(cwd);
+        QVERIFY2(removed, qPrintable(error));
         QVERIFY(!QFileInfo::exists(folder.bookPath("书")));
+        QCOMPARE(QFileInfo(recycled).absolutePath(), m_tmp->filePath(QStringLiteral("回收站")));
+        QVERIFY(QFileInfo(recycled).fileName().endsWith(QStringLiteral("-书")));
+        QVERIFY(treeOf(recycled).contains(QStringLiteral("卷/第1章.ewd")));
+        QStringList beside = QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        beside.sort();
+        QCOMPARE(beside, (QStringList{QStringLiteral("书籍"), QStringLiteral("回收站")}));
     }
 };
 

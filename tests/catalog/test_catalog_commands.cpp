@@ -6,6 +6,7 @@
 #include "fixture_tree.h"
 #include "platform/scripted_prompter.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,8 @@ class TestCatalogCommands : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         static QTemporaryDir dataHome;
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     }
     void init() { m_counters = {}; }

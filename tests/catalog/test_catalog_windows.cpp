@@ -9,6 +9,7 @@
 #include "platform/data_dir.h"
 #include "platform/scripted_prompter.h"
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -82,6 +83,8 @@ class TestCatalogWindows : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         static QTemporaryDir dataHome;
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     }
 

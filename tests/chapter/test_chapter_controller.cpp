@@ -241,18 +241,17 @@ private Q_SLOTS:
 
     void enterFocusAndRename() {
         Bench b;
-        b.catalog.select(b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章")));
-        // Each Enter copy carries the chapter name of the refresh before it:
-        // the first Enter copy comes before any refresh, the second after the
-        // refresh that the first Enter ran.
+        const int chapter = b.addChapter(QStringLiteral("书"), QStringLiteral("卷"), QStringLiteral("第1章"));
+        QVERIFY(b.open(chapter));
+        // The chapter's document names its copies from the moment it opens:
+        // the first Enter copy (before any refresh) as well as the second.
         QTest::keyClick(b.view(), Qt::Key_Return);
-        QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("-回车备份1.ewd"))));
+        QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("第1章-回车备份1.ewd"))));
         QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("第1章-回车备份2.ewd"))));
         QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("第1章-自动备份.ewd"))));
         QTest::keyClick(b.view(), Qt::Key_Enter);
-        QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("第1章-回车备份1.ewd"))));
         QTest::keyClick(b.view(), Qt::Key_A);
-        QCOMPARE(QDir(b.dir.backups()).entryList(QDir::Files).size(), 4);
+        QCOMPARE(QDir(b.dir.backups()).entryList(QDir::Files).size(), 3);
 
         sendFocus(b.view(), QEvent::FocusOut);
         QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("第1章-胶囊备份.ewd"))));
@@ -263,6 +262,11 @@ private Q_SLOTS:
         sendFocus(b.view(), QEvent::FocusIn);
         QVERIFY(b.controller.statusTimer()->isActive());
 
+        // The catalog renames the chapter: its file first, then the item.
+        QVERIFY(QFile::rename(b.books(QStringLiteral("书/卷/第1章.ewd")),
+                              b.books(QStringLiteral("书/卷/楔子.ewd"))));
+        b.controller.entryRenamed(b.books(QStringLiteral("书/卷/第1章.ewd")),
+                                  b.books(QStringLiteral("书/卷/楔子.ewd")));
         b.controller.onItemRenamed(3, QStringLiteral("楔子"));
         QCOMPARE(b.controller.workingChapter().chapter(), QStringLiteral("楔子"));
         b.catalog.setLoaded(false); // the catalog window closed: nothing selected
@@ -333,17 +337,21 @@ private Q_SLOTS:
         const QString fileB = b.books(QStringLiteral("乙书/卷一/第1章.ewd"));
         QVERIFY(AtomicFile::write(fileB, "book B's own chapter"));
 
+        // Text typed while 甲书's chapter is selected but not opened is no
+        // chapter's: it is kept in a draft, and names no chapter.
         b.catalog.select(chapterA);
         b.setText(QStringLiteral("甲书的正文"));
         b.controller.refresh();
         b.catalog.select(b.catalog.parentIndex(b.catalog.parentIndex(chapterB)));
         b.controller.refresh();
         b.controller.refresh();
-        QCOMPARE(b.controller.workingChapter().book(), QStringLiteral("乙书"));
+        QCOMPARE(b.controller.workingChapter().chapter(), QString());
         QCOMPARE(fileBytes(fileB), QByteArray("book B's own chapter"));
         QVERIFY(b.prompter.shown().isEmpty()); // 乙书 has a volume
+        QCOMPARE(QDir(b.dir.drafts()).entryList(QDir::Files).size(), 1);
         // The automatic backup goes on meanwhile.
-        QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("第1章-自动备份.ewd"))));
+        QVERIFY(QFileInfo::exists(b.backup(QStringLiteral("-自动备份.ewd"))));
+        QVERIFY(!QFileInfo::exists(b.backup(QStringLiteral("第1章-自动备份.ewd"))));
 
         // Selecting a volume of the book takes up the chapter save again.
         b.catalog.select(b.catalog.parentIndex(chapterB));

@@ -117,6 +117,38 @@ private Q_SLOTS:
         QVERIFY(a.serverName() != b.serverName());
     }
 
+    // A document handed to a second start (by a file manager) opens in the first.
+    void aSecondStartHandsOverItsDocument_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("opened"); // empty: dropped
+        const QString file = QStringLiteral("/书/第1章 (草稿).ewd");
+        QTest::newRow("absolute path") << QByteArray("open " + file.toUtf8().toBase64() + "\n") << file;
+        QTest::newRow("relative path")
+            << QByteArray("open " + QByteArray("a.ewd").toBase64() + "\n") << QString();
+        QTest::newRow("not base64") << QByteArray("open %%%\n") << QString();
+        QTest::newRow("empty") << QByteArray("open \n") << QString();
+    }
+    void aSecondStartHandsOverItsDocument() {
+        QFETCH(QByteArray, request);
+        QFETCH(QString, opened);
+        QTemporaryDir run;
+        InstanceGuard first{DataDir(run.path())};
+        QCOMPARE(first.start(), InstanceGuard::Outcome::First);
+        QSignalSpy open(&first, &InstanceGuard::openRequested);
+        QLocalSocket peer;
+        peer.connectToServer(first.serverName());
+        QVERIFY(peer.waitForConnected(2000));
+        peer.write(request);
+        peer.flush();
+        if (opened.isEmpty()) {
+            QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+            QCOMPARE(open.size(), 0);
+        } else {
+            QTRY_COMPARE(open.size(), 1);
+            QCOMPARE(open.first().first().toString(), opened);
+        }
+    }
+
     void aPeerThatSaysAnythingElseIsDropped() {
         QTemporaryDir run;
         InstanceGuard first{DataDir(run.path())};

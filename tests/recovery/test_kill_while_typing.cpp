@@ -109,7 +109,6 @@ private Q_SLOTS:
             chapter::LastDocument last;
             last.kind = chapter::LastDocument::Kind::Chapter;
             last.path = QStringLiteral("书/卷/第1章.ewd");
-            last.runStarted = QDateTime::currentDateTimeUtc();
             QVERIFY(last.write(dir));
 
             Child app;
