@@ -1,11 +1,19 @@
 #include "ftp_client.h"
 
+#include "partial_files.h"
+#include "transfer_failure.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace yz::transfer {
 
@@ -20,7 +28,7 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
 // it reaches the file in far fewer system calls.
 struct BlockSink {
     static constexpr qsizetype BlockSize = 1 << 20;
-    QSaveFile* file;
+    QFile* file;
     QByteArray block;
 
     bool flush() {
@@ -133,7 +141,7 @@ int FtpClient::onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 u
     return 0;
 }
 
-bool FtpClient::perform() {
+bool FtpClient::perform(int step) {
     if (!m_curl || !m_multi) {
         m_lastError = QStringLiteral("无法建立网络连接");
         return false;
@@ -167,13 +175,17 @@ bool FtpClient::perform() {
     m_tlsRefused = code == CURLE_USE_SSL_FAILED;
     if (code == CURLE_OK)
         return true;
-    m_lastError = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
+    long reply = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+    m_technicalError = QString::fromUtf8(curl_easy_strerror(code)) +
+                       (m_errorBuffer[0] ? QStringLiteral("：") + QString::fromUtf8(m_errorBuffer) : QString());
+    m_lastError = TransferFailure::reason(static_cast<TransferFailure::Step>(step), code, reply);
     return false;
 }
 
 bool FtpClient::connect() {
     if (m_endpoint.host.isEmpty() || !m_curl) {
-        m_lastError = QStringLiteral("没有设置服务器地址");
+        m_lastError = QStringLiteral("没有可以连接的服务器地址。");
         return false;
     }
     prepare(QString());
@@ -183,7 +195,7 @@ bool FtpClient::connect() {
     m_encrypted = false;
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &noteTlsReply);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_encrypted);
-    if (!perform())
+    if (!perform(int(TransferFailure::Step::Connect)))
         return false;
     char* entry = nullptr;
     if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
@@ -193,13 +205,18 @@ bool FtpClient::connect() {
     return true;
 }
 
-bool FtpClient::createDirectory(const QString& remotePath) {
+bool FtpClient::createDirectories(const QStringList& remotePaths) {
     prepare(QString());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    const QByteArray command = "MKD " + remotePath.toUtf8();
-    curl_slist* quote = curl_slist_append(nullptr, command.constData());
+    // "*": libcurl goes on after a refused MKD, as for a folder that exists already.
+    QList<QByteArray> commands;
+    curl_slist* quote = nullptr;
+    for (const QString& path : remotePaths) {
+        commands.append("*MKD " + path.toUtf8());
+        quote = curl_slist_append(quote, commands.last().constData());
+    }
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
-    const bool done = perform();
+    const bool done = perform(int(TransferFailure::Step::Upload));
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(quote);
     return done;
@@ -208,7 +225,8 @@ bool FtpClient::createDirectory(const QString& remotePath) {
 bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = file.errorString();
+        m_lastError = TransferFailure::reason(TransferFailure::Step::Upload, CURLE_READ_ERROR, 0);
+        m_technicalError = file.errorString();
         return false;
     }
     prepare(remotePath);
@@ -216,27 +234,50 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &readFromFile);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    return perform();
+    return perform(int(TransferFailure::Step::Upload));
 }
 
-bool FtpClient::download(const QString& remotePath, const QString& localPath) {
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_lastError = file.errorString();
+bool FtpClient::download(const QString& remotePath, const QString& localPath, const Check& check) {
+    const auto localFailure = [this](const QString& technical) {
+        m_lastError = TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0);
+        m_technicalError = technical;
         return false;
-    }
+    };
+    // A name of our own beside the target, so the rename stays on one file
+    // system; left behind only by a crash, and removed by the next download.
+    PartialFiles::removeLeftovers(localPath);
+    QTemporaryFile file(PartialFiles::templateFor(localPath));
+    if (!file.open())
+        return localFailure(file.errorString());
+    PartialFiles::hold(file.handle());
     BlockSink sink{&file, {}};
     sink.block.reserve(BlockSink::BlockSize + CURL_MAX_WRITE_SIZE);
     prepare(remotePath);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToFile);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &sink);
-    if (!perform() || cancelled()) {
-        file.cancelWriting();
+    if (!perform(int(TransferFailure::Step::Download)) || cancelled())
         return false;
+    // On disk before it is looked at and before it takes the old file's place.
+    if (!sink.flush() || !file.flush() || ::fsync(file.handle()) != 0)
+        return localFailure(file.errorString());
+    if (check) {
+        if (const QString why = check(file.fileName()); !why.isEmpty()) {
+            m_lastError = why;
+            m_technicalError = why;
+            return false;
+        }
     }
-    if (!sink.flush() || !file.commit()) {
-        m_lastError = file.errorString();
-        return false;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(localPath).constData()) != 0)
+        return localFailure(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    // The new name on disk too, before the download is reported done.
+    const int folder = ::open(QFile::encodeName(QFileInfo(localPath).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "ftp_endpoint.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 
@@ -30,17 +31,25 @@ public:
     bool connect();
     // The server directory as the server reported it after the login, ending in "/".
     QString serverDirectory() const { return m_serverDirectory; }
-    // Asks for a folder; its result is not looked at by the callers, but reported.
-    bool createDirectory(const QString& remotePath);
+    // Asks for each folder in turn, parents first; a folder that exists
+    // already (or cannot be made) is no failure here: the transfer into it
+    // says what is wrong.
+    bool createDirectories(const QStringList& remotePaths);
     // Byte for byte; the remote file is replaced.
     bool upload(const QString& localPath, const QString& remotePath);
-    // Byte for byte into a temporary file beside `localPath`, which replaces
-    // the local file only once the whole file has arrived.
-    bool download(const QString& remotePath, const QString& localPath);
+    // Says why a file that has arrived whole as far as the server said is
+    // still not the file wanted; empty when it is.
+    using Check = std::function<QString(const QString& path)>;
+    // Byte for byte into a temporary file beside `localPath`, which is synced
+    // to disk, checked, and replaces the local file only when it passes.
+    bool download(const QString& remotePath, const QString& localPath, const Check& check = {});
     void disconnect();
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
+    // What went wrong in the author's words (see TransferFailure).
     QString lastError() const { return m_lastError; }
+    // libcurl's text for the last failure, for the log.
+    QString lastTechnicalError() const { return m_technicalError; }
     // The last step failed because TLS is required and the server does not offer it.
     bool tlsRefused() const { return m_tlsRefused; }
     // The login went over TLS (and so do the transfers).
@@ -48,7 +57,8 @@ public:
 
 private:
     void prepare(const QString& remotePath);
-    bool perform();
+    // `step` is a TransferFailure::Step, naming the failure.
+    bool perform(int step);
     QByteArray urlFor(const QString& remotePath) const;
     static int onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 upTotal, qint64 upNow);
 
@@ -59,6 +69,7 @@ private:
     CURLM* m_multi = nullptr; // holds the live connection between the steps
     QString m_serverDirectory;
     QString m_lastError;
+    QString m_technicalError;
     bool m_tlsRefused = false;
     bool m_encrypted = false;
     char m_errorBuffer[256] = {};
