@@ -43,10 +43,11 @@ void TransferWorker::run() {
         qCInfo(lcTransfer).noquote() << what << "备份完成" << m_plan.endpoint.host;
     } else if (result != TransferOutcome::Cancelled) {
         // The author's reason and libcurl's own words, never the password.
+        const QString technical = client.lastTechnicalError();
         qCWarning(lcTransfer).noquote() << what << "备份失败" << m_plan.endpoint.host << "—" << detail
-                                        << (client.lastTechnicalError().isEmpty()
+                                        << (technical.isEmpty() || technical == detail
                                                 ? QString()
-                                                : QStringLiteral("（%1）").arg(client.lastTechnicalError()));
+                                                : QStringLiteral("（%1）").arg(technical));
     }
     Q_EMIT outcome(result, detail);
 }
