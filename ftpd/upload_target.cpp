@@ -98,6 +98,13 @@ bool UploadTarget::write(const char* data, qint64 size) {
         }
         data += written;
         size -= written;
+        m_written += written;
+    }
+    // The disk starts on what has arrived while more arrives, so the sync at
+    // the end, which the upload's confirmation waits for, has little left to do.
+    if (!m_temporary.isEmpty() && m_written - m_flushedTo >= FlushStepBytes) {
+        ::sync_file_range(m_fd, m_flushedTo, m_written - m_flushedTo, SYNC_FILE_RANGE_WRITE);
+        m_flushedTo = m_written;
     }
     return true;
 }
@@ -105,8 +112,10 @@ bool UploadTarget::write(const char* data, qint64 size) {
 bool UploadTarget::commit() {
     if (m_fd < 0)
         return false;
-    // A full disk may show only here, at the sync or the close: the upload has failed then.
-    if (::fsync(m_fd) != 0)
+    // A full disk may show only here, at the sync or the close: the upload has
+    // failed then. The data and the file's length reach the disk here, its
+    // new name with the folder's sync below.
+    if (::fdatasync(m_fd) != 0)
         return fail("文件写入磁盘失败");
     const int fd = m_fd;
     m_fd = -1;

@@ -44,6 +44,10 @@ private:
     QByteArray m_temporary; // empty when written in place
     QString m_error;
     int m_errno = 0;
+    // Offsets from where writing began: what is written, and what the disk was asked to start on.
+    qint64 m_written = 0;
+    qint64 m_flushedTo = 0;
+    static constexpr qint64 FlushStepBytes = 1 << 20;
 };
 
 } // namespace yz::ftpd
