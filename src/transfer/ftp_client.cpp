@@ -1,19 +1,13 @@
 #include "ftp_client.h"
 
-#include "partial_files.h"
 #include "transfer_failure.h"
+#include "verified_download.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QTemporaryFile>
 #include <QUrl>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace yz::transfer {
 
@@ -24,27 +18,11 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
     return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
 }
 
-// libcurl hands a download over 16 KB at a time; gathered into large blocks
-// it reaches the file in far fewer system calls.
-struct BlockSink {
-    static constexpr qsizetype BlockSize = 1 << 20;
-    QFile* file;
-    QByteArray block;
-
-    bool flush() {
-        const bool written = block.isEmpty() || file->write(block) == block.size();
-        block.resize(0); // keeps the capacity
-        return written;
-    }
-};
-
-size_t writeToFile(char* buffer, size_t size, size_t count, void* sinkPointer) {
-    auto* sink = static_cast<BlockSink*>(sinkPointer);
-    sink->block.append(buffer, static_cast<qsizetype>(size * count));
+size_t writeToDownload(char* buffer, size_t size, size_t count, void* download) {
     // A short count makes libcurl end the transfer with a write error.
-    if (sink->block.size() >= BlockSink::BlockSize && !sink->flush())
-        return 0;
-    return size * count;
+    return static_cast<VerifiedDownload*>(download)->append(buffer, static_cast<qint64>(size * count))
+               ? size * count
+               : 0;
 }
 
 size_t discard(char*, size_t size, size_t count, void*) {
@@ -177,8 +155,9 @@ bool FtpClient::perform(int step) {
         return true;
     long reply = 0;
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
-    m_technicalError = QString::fromUtf8(curl_easy_strerror(code)) +
-                       (m_errorBuffer[0] ? QStringLiteral("：") + QString::fromUtf8(m_errorBuffer) : QString());
+    m_technicalError =
+        QString::fromUtf8(curl_easy_strerror(code)) +
+        (m_errorBuffer[0] ? QStringLiteral("：") + QString::fromUtf8(m_errorBuffer) : QString());
     m_lastError = TransferFailure::reason(static_cast<TransferFailure::Step>(step), code, reply);
     return false;
 }
@@ -238,48 +217,25 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
 }
 
 bool FtpClient::download(const QString& remotePath, const QString& localPath, const Check& check) {
-    const auto localFailure = [this](const QString& technical) {
+    VerifiedDownload file(localPath);
+    if (!file.open()) {
         m_lastError = TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0);
-        m_technicalError = technical;
+        m_technicalError = file.errorString();
         return false;
-    };
-    // A name of our own beside the target, so the rename stays on one file
-    // system; left behind only by a crash, and removed by the next download.
-    PartialFiles::removeLeftovers(localPath);
-    QTemporaryFile file(PartialFiles::templateFor(localPath));
-    if (!file.open())
-        return localFailure(file.errorString());
-    PartialFiles::hold(file.handle());
-    BlockSink sink{&file, {}};
-    sink.block.reserve(BlockSink::BlockSize + CURL_MAX_WRITE_SIZE);
+    }
     prepare(remotePath);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToDownload);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
     if (!perform(int(TransferFailure::Step::Download)) || cancelled())
         return false;
-    // On disk before it is looked at and before it takes the old file's place.
-    if (!sink.flush() || !file.flush() || ::fsync(file.handle()) != 0)
-        return localFailure(file.errorString());
-    if (check) {
-        if (const QString why = check(file.fileName()); !why.isEmpty()) {
-            m_lastError = why;
-            m_technicalError = why;
-            return false;
-        }
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(localPath).constData()) != 0)
-        return localFailure(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
-    // The new name on disk too, before the download is reported done.
-    const int folder = ::open(QFile::encodeName(QFileInfo(localPath).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+    bool localFault = false;
+    const QString why = file.commit(check, &localFault);
+    if (why.isEmpty())
+        return true;
+    m_technicalError = why;
+    m_lastError =
+        localFault ? TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0) : why;
+    return false;
 }
 
 void FtpClient::disconnect() {

@@ -168,7 +168,8 @@ std::optional<QString> TransferCommands::takeCloudAccount() {
 }
 
 bool TransferCommands::cloudIsSetUp() {
-    if (!CloudSettings::load(CloudSettings::filePath(m_dataDir)).host.isEmpty())
+    const FtpEndpoint cloud = CloudSettings::load(CloudSettings::filePath(m_dataDir));
+    if (!cloud.host.isEmpty() || !cloud.webdavUrl.isEmpty())
         return true;
     tell(*cloudRoute(), cloudRoute()->connectFailed + QLatin1Char('\n') + NoCloudSettings);
     qCWarning(lcTransfer).noquote() << "云备份没有设置服务器";

@@ -56,7 +56,6 @@ QString TransferFailure::reason(Step step, int curlCode, long replyCode) {
         return QStringLiteral("无法写入本机磁盘：磁盘已满或没有写入的权限。");
     case CURLE_READ_ERROR:
         return QStringLiteral("无法读取本机的备份文件。");
-    case CURLE_FTP_ACCEPT_FAILED:
     case CURLE_FTP_ACCEPT_TIMEOUT:
     case CURLE_FTP_PORT_FAILED:
     case CURLE_FTP_CANT_GET_HOST:
@@ -71,6 +70,8 @@ QString TransferFailure::reason(Step step, int curlCode, long replyCode) {
     if (const QString byReply = fromReply(step, replyCode); !byReply.isEmpty())
         return byReply;
     switch (code) {
+    case CURLE_FTP_ACCEPT_FAILED: // the server said no while the data connection was awaited
+        return QStringLiteral("服务器无法建立数据连接，可在“云备份设置…”中改用被动模式再试。");
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_FTP_COULDNT_RETR_FILE:
         return QStringLiteral("服务器上没有这个账号的备份（还没有上传过）。");
@@ -87,6 +88,28 @@ QString TransferFailure::reason(Step step, int curlCode, long replyCode) {
         return QStringLiteral("服务器磁盘已满，放不下这个备份。");
     default:
         return QStringLiteral("网络传输出错（错误代码 %1）。").arg(curlCode);
+    }
+}
+
+QString TransferFailure::httpReason(Step step, long status) {
+    switch (status) {
+    case 401:
+        return QStringLiteral("服务器拒绝登录：账号或密码不对（坚果云等服务请使用“应用密码”）。");
+    case 403:
+        return step == Step::Download ? QStringLiteral("服务器拒绝读取备份。")
+                                      : QStringLiteral("服务器拒绝写入备份：没有写入的权限。");
+    case 404:
+    case 409:
+        return step == Step::Download ? QStringLiteral("服务器上没有这个账号的备份（还没有上传过）。")
+                                      : QStringLiteral("服务器上没有备份文件夹且无法创建。");
+    case 413:
+    case 507:
+        return QStringLiteral("服务器空间已满，放不下这个备份。");
+    case 429:
+    case 503:
+        return QStringLiteral("服务器暂时不接受请求，请稍后再试。");
+    default:
+        return QStringLiteral("服务器回应了错误（HTTP %1）。").arg(status);
     }
 }
 

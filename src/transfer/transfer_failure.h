@@ -14,6 +14,9 @@ public:
     // `curlCode` is a CURLcode, `replyCode` the server's last FTP or HTTP reply (0 when none came).
     static QString reason(Step step, int curlCode, long replyCode);
 
+    // From an HTTP status of a WebDAV service.
+    static QString httpReason(Step step, long status);
+
     // Said when a downloaded file is not a whole ZIP archive.
     static QString notWholeArchive(const QString& why);
 };

@@ -2,6 +2,7 @@
 
 #include "ftp_client.h"
 #include "transfer_failure.h"
+#include "webdav_client.h"
 
 #include "platform/log_categories.h"
 
@@ -22,7 +23,13 @@ QString TransferWorker::remoteArchive(const QString& serverDirectory, const QStr
 
 void TransferWorker::run() {
     Q_EMIT stageChanged(TransferStage::Connecting);
-    FtpClient client(m_plan.endpoint, &m_cancel);
+    // A WebDAV service when one is set, else the FTP server.
+    std::unique_ptr<RemoteStore> store;
+    if (m_plan.endpoint.webdavUrl.isEmpty())
+        store = std::make_unique<FtpClient>(m_plan.endpoint, &m_cancel);
+    else
+        store = std::make_unique<WebDavClient>(m_plan.endpoint, &m_cancel);
+    RemoteStore& client = *store;
     client.setProgress([this](qint64 done, qint64 total) { Q_EMIT progressed(done, total); });
     QString detail;
     TransferOutcome result;
@@ -39,20 +46,22 @@ void TransferWorker::run() {
     }
     client.disconnect();
     const char* what = m_plan.direction == TransferPlan::Direction::Upload ? "上传" : "下载";
+    const QString where =
+        m_plan.endpoint.webdavUrl.isEmpty() ? m_plan.endpoint.host : m_plan.endpoint.webdavUrl;
     if (result == TransferOutcome::Succeeded) {
-        qCInfo(lcTransfer).noquote() << what << "备份完成" << m_plan.endpoint.host;
+        qCInfo(lcTransfer).noquote() << what << "备份完成" << where;
     } else if (result != TransferOutcome::Cancelled) {
         // The author's reason and libcurl's own words, never the password.
         const QString technical = client.lastTechnicalError();
-        qCWarning(lcTransfer).noquote() << what << "备份失败" << m_plan.endpoint.host << "—" << detail
-                                        << (technical.isEmpty() || technical == detail
-                                                ? QString()
-                                                : QStringLiteral("（%1）").arg(technical));
+        qCWarning(lcTransfer).noquote()
+            << what << "备份失败" << where << "—" << detail
+            << (technical.isEmpty() || technical == detail ? QString()
+                                                           : QStringLiteral("（%1）").arg(technical));
     }
     Q_EMIT outcome(result, detail);
 }
 
-TransferOutcome TransferWorker::upload(FtpClient& client, QString* detail) {
+TransferOutcome TransferWorker::upload(RemoteStore& client, QString* detail) {
     Q_EMIT stageChanged(TransferStage::Packing);
     const BooksArchive::Result packed = m_archive->pack(
         m_plan.booksFolder, m_plan.archivePath, &m_cancel,
@@ -91,7 +100,7 @@ TransferOutcome TransferWorker::upload(FtpClient& client, QString* detail) {
     return TransferOutcome::Succeeded;
 }
 
-TransferOutcome TransferWorker::download(FtpClient& client, QString* detail) {
+TransferOutcome TransferWorker::download(RemoteStore& client, QString* detail) {
     Q_EMIT stageChanged(TransferStage::Fetching);
     const QString remote = remoteArchive(client.serverDirectory(), m_plan.remoteBase, m_plan.account);
     if (!client.download(remote, m_plan.downloadPath, [](const QString& path) {

@@ -228,8 +228,11 @@ private Q_SLOTS:
             QVERIFY(dialog->testResult().startsWith(right ? QStringLiteral("连接成功")
                                                           : QStringLiteral("连接FTP服务器失败")));
         }
+        dialog->findChild<QLineEdit*>(QStringLiteral("WebDAV地址"))
+            ->setText(QStringLiteral("https://dav.jianguoyun.com/dav/"));
         dialog->accept();
         const QString file = CloudSettings::filePath(fx.app->dataDir());
+        QCOMPARE(CloudSettings::load(file).webdavUrl, QStringLiteral("https://dav.jianguoyun.com/dav/"));
         QCOMPARE(CloudSettings::load(file).password, Password);
         QCOMPARE(CloudSettings::load(file).port, m_server->port());
         QCOMPARE(CloudSettings::load(file).stallTimeoutSeconds, 7);

@@ -487,6 +487,7 @@ private Q_SLOTS:
         FtpEndpoint e = endpoint(true);
         e.password = QStringLiteral("p\"a\\ss=;#");
         e.caFile = QStringLiteral("/证书/\"自签\" ca.pem");
+        e.webdavUrl = QStringLiteral("https://dav.jianguoyun.com/dav/");
         e.connectTimeoutSeconds = 3;
         e.stallTimeoutSeconds = 4;
         QVERIFY(CloudSettings::save(path, e));
@@ -498,6 +499,7 @@ private Q_SLOTS:
         QCOMPARE(back.password, e.password);
         QCOMPARE(back.passive, true);
         QCOMPARE(back.caFile, e.caFile);
+        QCOMPARE(back.webdavUrl, e.webdavUrl);
         QCOMPARE(back.connectTimeoutSeconds, 3);
         QCOMPARE(back.stallTimeoutSeconds, 4);
 
