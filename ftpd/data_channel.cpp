@@ -5,6 +5,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <unistd.h>
 
 namespace yz::ftpd {
 
@@ -19,7 +22,32 @@ DataChannel::~DataChannel() {
     reset();
 }
 
+void DataChannel::watch() {
+    stopWatching();
+    if (m_socket && m_socket->socketDescriptor() >= 0)
+        m_watch = ::dup(int(m_socket->socketDescriptor()));
+}
+
+void DataChannel::stopWatching() {
+    if (m_watch >= 0)
+        ::close(m_watch);
+    m_watch = -1;
+}
+
+bool DataChannel::wasReset() const {
+    if (m_watch < 0)
+        return false;
+    // A peer's close leaves the connection waiting for our own (CLOSE_WAIT);
+    // a reset ends it at once (CLOSE).
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(m_watch, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE;
+}
+
 void DataChannel::reset() {
+    stopWatching();
     m_timeout->stop();
     m_opening = false;
     m_mode = Mode::None;
@@ -65,6 +93,7 @@ void DataChannel::acceptPending() {
         }
         m_socket = incoming;
         m_socket->setParent(this);
+        watch();
         // One connection per PASV: nobody else gets a second try.
         m_listener->close();
     }
@@ -89,6 +118,7 @@ void DataChannel::open() {
     }
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
+        watch();
         if (m_opening)
             succeed();
     });

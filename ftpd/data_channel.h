@@ -33,6 +33,13 @@ public:
 
     QTcpSocket* socket() const { return m_socket; }
 
+    // Whether the client reset the connection (RST) rather than closed it:
+    // Qt reports both alike. A second descriptor of the connection is held
+    // from its first moment for this question; a transfer that sends lets it
+    // go, so closing the connection sends its end at once.
+    bool wasReset() const;
+    void stopWatching();
+
 Q_SIGNALS:
     void opened(QTcpSocket* socket);
     void failed(const QString& reason);
@@ -42,6 +49,7 @@ private:
     void acceptPending();
     void succeed();
     void fail(const QString& reason);
+    void watch();
 
     QHostAddress m_controlPeer;
     int m_connectTimeoutMs;
@@ -52,6 +60,7 @@ private:
     QTcpSocket* m_socket = nullptr;
     QTimer* m_timeout = nullptr;
     bool m_opening = false;
+    int m_watch = -1; // the second descriptor, or -1
 };
 
 } // namespace yz::ftpd

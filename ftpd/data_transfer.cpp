@@ -1,7 +1,6 @@
 #include "data_transfer.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -23,9 +22,12 @@ DataTransfer* DataTransfer::sending(QTcpSocket* socket, std::unique_ptr<QIODevic
     return new DataTransfer(socket, std::move(source), true, stallMs, parent);
 }
 
-DataTransfer* DataTransfer::receiving(QTcpSocket* socket, std::unique_ptr<QIODevice> target,
-                                      std::function<bool()> stillWanted, int stallMs, QObject* parent) {
-    auto* transfer = new DataTransfer(socket, std::move(target), false, stallMs, parent);
+DataTransfer* DataTransfer::receiving(QTcpSocket* socket, std::unique_ptr<UploadTarget> target,
+                                      std::function<bool()> wasReset, std::function<bool()> stillWanted,
+                                      int stallMs, QObject* parent) {
+    auto* transfer = new DataTransfer(socket, nullptr, false, stallMs, parent);
+    transfer->m_target = std::move(target);
+    transfer->m_wasReset = std::move(wasReset);
     transfer->m_stillWanted = std::move(stillWanted);
     transfer->m_buffer.resize(ChunkBytes);
     return transfer;
@@ -133,8 +135,9 @@ void DataTransfer::drain() {
         const qint64 got = m_socket->read(m_buffer.data(), m_buffer.size());
         if (got <= 0)
             break;
-        if (m_file->write(m_buffer.constData(), got) != got) {
-            finish(false, true, QStringLiteral("写入文件失败：%1").arg(m_file->errorString()));
+        if (!m_target->write(m_buffer.constData(), got)) {
+            m_outOfSpace = m_target->outOfSpace();
+            finish(false, true, m_target->errorString());
             return;
         }
         m_bytes += got;
@@ -155,6 +158,12 @@ void DataTransfer::connectionEnded() {
     drain();
     if (m_done)
         return;
+    // A connection reset half-way ends an upload just as a close does for
+    // Qt; the kernel still knows which it was.
+    if (m_wasReset && m_wasReset()) {
+        finish(false, false, QStringLiteral("数据连接被重置，上传作废"));
+        return;
+    }
     // A client that dies closes all its connections within moments of each
     // other, not necessarily the control connection first: look at it a
     // little later, before the old file is replaced.
@@ -168,16 +177,12 @@ void DataTransfer::keepUpload() {
         finish(false, false, QStringLiteral("客户端已断开，上传作废"));
         return;
     }
-    bool kept = true;
-    if (auto* saveFile = qobject_cast<QSaveFile*>(m_file.get()))
-        kept = saveFile->commit();
-    else if (auto* file = qobject_cast<QFile*>(m_file.get()))
-        kept = file->flush();
-    if (!kept) {
-        finish(false, true, QStringLiteral("保存文件失败：%1").arg(m_file->errorString()));
+    if (!m_target->commit()) {
+        m_outOfSpace = m_target->outOfSpace();
+        finish(false, true, m_target->errorString());
         return;
     }
-    m_file.reset();
+    m_target.reset();
     finish(true, false, QString());
 }
 
@@ -186,8 +191,9 @@ void DataTransfer::abort() {
 }
 
 void DataTransfer::dropFile() {
-    if (auto* saveFile = qobject_cast<QSaveFile*>(m_file.get()))
-        saveFile->cancelWriting();
+    if (m_target)
+        m_target->discard();
+    m_target.reset();
     m_file.reset();
 }
 

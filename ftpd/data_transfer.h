@@ -1,9 +1,11 @@
 #pragma once
 
+#include "upload_target.h"
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+
 #include <functional>
 #include <memory>
 #include <sys/types.h>
@@ -24,17 +26,21 @@ public:
     static DataTransfer* sending(QTcpSocket* socket, std::unique_ptr<QIODevice> source, int stallMs,
                                  QObject* parent);
     // Stores what arrives until the client closes the connection. The end is
-    // kept (a QSaveFile committed, a plain file flushed) only when
-    // `stillWanted` says so at that moment: a client that vanished has not
-    // finished its upload, even though its connection ended in the same way.
-    static DataTransfer* receiving(QTcpSocket* socket, std::unique_ptr<QIODevice> target,
-                                   std::function<bool()> stillWanted, int stallMs, QObject* parent);
+    // kept (committed: synced, closed, renamed over the old file) only when
+    // the connection was closed, not reset (`wasReset`), and `stillWanted`
+    // says so at that moment: a client that vanished has not finished its
+    // upload, even though its connection ended in a way that looks alike.
+    static DataTransfer* receiving(QTcpSocket* socket, std::unique_ptr<UploadTarget> target,
+                                   std::function<bool()> wasReset, std::function<bool()> stillWanted,
+                                   int stallMs, QObject* parent);
     ~DataTransfer() override;
 
     void start();
-    // Stops at once; a partial upload into a QSaveFile is thrown away.
+    // Stops at once; a partial new upload is thrown away.
     void abort();
     qint64 bytes() const { return m_bytes; }
+    // An upload failed for want of space on the server's disk.
+    bool outOfSpace() const { return m_outOfSpace; }
 
 Q_SIGNALS:
     // `localFault`: the disk failed, not the connection.
@@ -51,9 +57,11 @@ private:
     void finish(bool ok, bool localFault, const QString& problem);
     void dropFile();
 
-    QPointer<QTcpSocket> m_socket; // owned by the data channel
-    std::unique_ptr<QIODevice> m_file;
+    QPointer<QTcpSocket> m_socket;          // owned by the data channel
+    std::unique_ptr<QIODevice> m_file;      // what is sent
+    std::unique_ptr<UploadTarget> m_target; // where an upload goes
     bool m_send;
+    std::function<bool()> m_wasReset;
     std::function<bool()> m_stillWanted;
     QTimer* m_stall;
     QSocketNotifier* m_writable = nullptr;
@@ -62,6 +70,7 @@ private:
     qint64 m_bytes = 0;
     bool m_sourceDone = false;
     bool m_done = false;
+    bool m_outOfSpace = false;
 };
 
 } // namespace yz::ftpd

@@ -36,13 +36,16 @@ FtpServer::Failure FtpServer::start(const ServerSettings& settings, QString* err
     if (!folder->isValid())
         return fail(Failure::NoFolder, QStringLiteral("访问目录“%1”不存在").arg(settings.effectiveFolder()));
 
-    QHostAddress address(QHostAddress::Any);
-    if (!settings.address.isEmpty() && !address.setAddress(settings.address))
+    QHostAddress address;
+    const QString chosen = settings.address.trimmed();
+    if (!address.setAddress(chosen.isEmpty() ? settings.listenAddress() : chosen))
         return fail(Failure::Other, QStringLiteral("监听地址“%1”无效").arg(settings.address));
 
     auto* listener = new QTcpServer(this);
-    // Sessions are limited here, not by the listen queue.
+    // Sessions are limited here, not by the listen queue: a burst of
+    // connections waits in the kernel until each gets its greeting or 421.
     listener->setMaxPendingConnections(1000);
+    listener->setListenBacklogSize(1024);
     if (!listener->listen(address, settings.port)) {
         const QAbstractSocket::SocketError cause = listener->serverError();
         const QString reason = listener->errorString();
@@ -62,9 +65,9 @@ FtpServer::Failure FtpServer::start(const ServerSettings& settings, QString* err
     m_guard = std::make_unique<LoginGuard>(settings.failDelayMs);
     m_passwords = std::make_unique<PasswordCache>();
     connect(m_listener, &QTcpServer::newConnection, this, &FtpServer::acceptConnections);
-    Q_EMIT logLine(QStringLiteral("FTP服务已启动，端口 %1，访问目录 %2")
+    Q_EMIT logLine(QStringLiteral("FTP服务已启动，端口 %1，访问目录 %2，监听地址 %3")
                        .arg(m_listener->serverPort())
-                       .arg(m_folder->root()));
+                       .arg(m_folder->root(), address.toString()));
     Q_EMIT runningChanged(true);
     return Failure::None;
 }
@@ -80,6 +83,7 @@ void FtpServer::stop() {
         delete session;
     }
     m_sessions = 0;
+    m_order.clear();
     delete m_listener;
     m_listener = nullptr;
     m_folder.reset();
@@ -89,22 +93,48 @@ void FtpServer::stop() {
     Q_EMIT runningChanged(false);
 }
 
+namespace {
+// A connection not yet logged in that has had this long gives way to a new
+// one when the places for logins are taken: a stranger cannot hold them,
+// and an author's connection gets time enough to log in.
+constexpr qint64 GiveWayAfterMs = 5000;
+} // namespace
+
 void FtpServer::acceptConnections() {
     while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket* socket = m_listener->nextPendingConnection();
-        if (m_sessions >= m_settings.maxConnections) {
-            Q_EMIT logLine(QStringLiteral("%1 连接数已达上限（%2），拒绝连接")
-                               .arg(socket->peerAddress().toString())
-                               .arg(m_settings.maxConnections));
-            socket->write(Reply{421, QStringLiteral("连接数已达上限，请稍后再试")}.wire());
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            if (socket->state() == QAbstractSocket::UnconnectedState)
-                socket->deleteLater();
-            continue;
+        // Logged-in sessions and connections still logging in are counted
+        // apart, each up to the limit, so strangers never take the author's places.
+        m_order.removeAll(nullptr);
+        QList<FtpSession*> waiting;
+        for (const QPointer<FtpSession>& session : std::as_const(m_order)) {
+            if (!session->loggedIn() && !session->closing())
+                waiting.append(session);
+        }
+        if (waiting.size() >= m_settings.maxConnections) {
+            FtpSession* oldest = waiting.first();
+            if (oldest->ageMs() < GiveWayAfterMs) {
+                Q_EMIT logLine(QStringLiteral("%1 连接数已达上限（%2），拒绝连接")
+                                   .arg(socket->peerAddress().toString())
+                                   .arg(m_settings.maxConnections));
+                socket->write(Reply{421, QStringLiteral("连接数已达上限，请稍后再试")}.wire());
+                socket->disconnectFromHost();
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                if (socket->state() == QAbstractSocket::UnconnectedState)
+                    socket->deleteLater();
+                continue;
+            }
+            oldest->close({421, QStringLiteral("未登录的连接过多，此连接已让出位置")});
         }
         ++m_sessions;
         auto* session = new FtpSession(socket, m_settings, *m_folder, *m_guard, *m_passwords, m_listener);
+        m_order.append(session);
+        session->setLoginAdmission([this] {
+            int loggedIn = 0;
+            for (const QPointer<FtpSession>& other : std::as_const(m_order))
+                loggedIn += other && other->loggedIn() && !other->closing() ? 1 : 0;
+            return loggedIn < m_settings.maxConnections;
+        });
         connect(session, &FtpSession::logLine, this, &FtpServer::logLine);
         connect(session, &FtpSession::ended, this, [this] { --m_sessions; });
         session->start();

@@ -5,12 +5,16 @@
 #include "password_cache.h"
 #include "server_settings.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class QTcpServer;
 
 namespace yz::ftpd {
+
+class FtpSession;
 
 // Listens for FTP clients and runs one FtpSession per connection, up to the
 // connection limit. Everything runs on the thread that owns the server.
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<LoginGuard> m_guard;
     std::unique_ptr<PasswordCache> m_passwords;
     int m_sessions = 0;
+    QList<QPointer<FtpSession>> m_order; // sessions in the order they came
 };
 
 } // namespace yz::ftpd

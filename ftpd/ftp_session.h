@@ -4,10 +4,13 @@
 #include "reply.h"
 #include "server_settings.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QTcpSocket;
 class QTimer;
@@ -22,7 +25,8 @@ class PasswordCache;
 struct FtpCommand;
 
 // One client connection: reads command lines, answers them, runs at most one
-// transfer at a time. It deletes itself when the connection is gone.
+// transfer at a time. It deletes itself when the connection is gone. The
+// commands are answered in one source file per family (see verbs()).
 class FtpSession : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +35,12 @@ public:
     ~FtpSession() override;
 
     void start();
+    bool loggedIn() const { return m_loggedIn; }
+    bool closing() const { return m_closing; }
+    // How long the connection has been open.
+    qint64 ageMs() const { return m_age.elapsed(); }
+    // Asked before a login succeeds: whether a logged-in session may be added.
+    void setLoginAdmission(std::function<bool()> admit) { m_admitLogin = std::move(admit); }
     // Ends the session at once (server stop).
     void close(const Reply& last);
 
@@ -40,10 +50,10 @@ Q_SIGNALS:
 
 private:
     void readControl();
+    void takeBytes(QByteArray incoming);
     void takeLine(const QByteArray& line);
     void processQueue();
     void execute(const FtpCommand& command);
-    void executeLoggedIn(const FtpCommand& command);
     void send(const Reply& reply);
     void send(int code, const QString& text) { send(Reply{code, text}); }
     void log(const QString& text);
@@ -51,16 +61,48 @@ private:
     void sendLogged(const Reply& reply, const QString& what);
     void touch();
 
-    void user(const QString& name);
-    void pass(const QString& password);
+    // One answer per verb; verbs() says which, and the file of each family.
+    struct Verb {
+        void (FtpSession::*answer)(const FtpCommand&);
+        bool beforeLogin; // answered before the login too
+    };
+    static const QHash<QByteArray, Verb>& verbs();
+
+    // ftp_session_login.cpp
+    void onUser(const FtpCommand& command);
+    void onPass(const FtpCommand& command);
     void passwordChecked(bool right, const QString& password);
-    void feat();
-    void opts(const QString& argument);
-    void port(const QString& argument, bool extended);
-    void passive(bool extended);
-    void list(const FtpCommand& command);
-    void retrieve(const QString& argument);
-    void store(const QString& argument, bool append);
+    void onQuit(const FtpCommand& command);
+    // ftp_session_protocol.cpp
+    void onNoop(const FtpCommand& command);
+    void onSyst(const FtpCommand& command);
+    void onFeat(const FtpCommand& command);
+    void onOpts(const FtpCommand& command);
+    void onHelp(const FtpCommand& command);
+    void onTls(const FtpCommand& command);
+    void onType(const FtpCommand& command);
+    void onMode(const FtpCommand& command);
+    void onStru(const FtpCommand& command);
+    // ftp_session_files.cpp
+    void onPwd(const FtpCommand& command);
+    void onCwd(const FtpCommand& command);
+    void onCdup(const FtpCommand& command);
+    void onMkd(const FtpCommand& command);
+    void onRmd(const FtpCommand& command);
+    void onDele(const FtpCommand& command);
+    void onRnfr(const FtpCommand& command);
+    void onRnto(const FtpCommand& command);
+    void onSize(const FtpCommand& command);
+    void onMdtm(const FtpCommand& command);
+    void onMlst(const FtpCommand& command);
+    // ftp_session_transfer.cpp
+    void onPort(const FtpCommand& command);
+    void onPasv(const FtpCommand& command);
+    void onList(const FtpCommand& command);
+    void onRetr(const FtpCommand& command);
+    void onStor(const FtpCommand& command);
+    void onRest(const FtpCommand& command);
+    void onAbor(const FtpCommand& command);
     void abortTransfer();
     void beginTransfer(const std::function<DataTransfer*(QTcpSocket*)>& makeTransfer, const QString& what);
     void dataConnectionFailed(const QString& reason);
@@ -79,6 +121,10 @@ private:
     QPointer<DataTransfer> m_transfer;
     QMetaObject::Connection m_waitForData;
     QTimer* m_idle;
+    QTimer* m_loginDeadline;
+    bool m_readingPaused = false;
+    QElapsedTimer m_age;
+    std::function<bool()> m_admitLogin;
 
     QByteArray m_buffer;
     bool m_discardingLine = false;

@@ -3,6 +3,7 @@
 
 #include "command_line_modes.h"
 #include "platform/dialog_prompter.h"
+#include "program_generation.h"
 #include "program_options.h"
 #include "server_settings.h"
 #include "server_window.h"
@@ -13,7 +14,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
+
+// Kept in the program's bytes (never stripped) so 砚舟 can tell this build.
+[[gnu::used]] static const char generationMark[] = YZ_FTPD_MARK;
 
 namespace {
 
@@ -56,6 +61,9 @@ int runWindow(int argc, char* argv[], const yz::ftpd::ProgramOptions& options) {
 
 int main(int argc, char* argv[]) {
     using namespace yz::ftpd;
+    // A file that reaches the system's size limit must fail the one upload
+    // (the write says so), not end the server for everyone.
+    std::signal(SIGXFSZ, SIG_IGN);
     const ProgramOptions options = ProgramOptions::parse(argumentsOf(argc, argv));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n%s", options.error.toUtf8().constData(),

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,7 +18,9 @@ void read(QSettings& ini, ServerSettings& s) {
     const int port = ini.value(QStringLiteral("port"), s.port).toInt();
     if (port >= 1 && port <= 65535)
         s.port = quint16(port);
-    s.address = ini.value(QStringLiteral("address"), s.address).toString();
+    s.address = ini.value(QStringLiteral("address"), s.address).toString().trimmed();
+    if (s.address.isEmpty()) // what earlier versions wrote for their default
+        s.address = ServerSettings().address;
     s.maxConnections = qMax(1, ini.value(QStringLiteral("maxConnections"), s.maxConnections).toInt());
     s.account = ini.value(QStringLiteral("account"), s.account).toString();
     s.passwordHash = ini.value(QStringLiteral("passwordHash"), s.passwordHash).toString();
@@ -45,6 +48,7 @@ void read(QSettings& ini, ServerSettings& s) {
     s.dataConnectSeconds = positive("dataConnectSeconds", s.dataConnectSeconds);
     s.dataStallSeconds = positive("dataStallSeconds", s.dataStallSeconds);
     s.failDelayMs = positive("failDelayMs", s.failDelayMs);
+    s.loginSeconds = positive("loginSeconds", s.loginSeconds);
     ini.endGroup();
 }
 
@@ -74,10 +78,24 @@ void write(QSettings& ini, const ServerSettings& s) {
     ini.setValue(QStringLiteral("dataConnectSeconds"), s.dataConnectSeconds);
     ini.setValue(QStringLiteral("dataStallSeconds"), s.dataStallSeconds);
     ini.setValue(QStringLiteral("failDelayMs"), s.failDelayMs);
+    ini.setValue(QStringLiteral("loginSeconds"), s.loginSeconds);
     ini.endGroup();
 }
 
 } // namespace
+
+QString ServerSettings::listenAddress() const {
+    const QHostAddress parsed(address.trimmed());
+    return parsed.isNull() ? QStringLiteral("127.0.0.1") : parsed.toString();
+}
+
+QString ServerSettings::addressToReach(const std::function<QString()>& ownAddress) const {
+    const QHostAddress listening(listenAddress());
+    if (listening == QHostAddress::AnyIPv4 || listening == QHostAddress::AnyIPv6 ||
+        listening == QHostAddress::Any)
+        return ownAddress();
+    return listening.toString();
+}
 
 QString ServerSettings::effectiveFolder() const {
     return folder.isEmpty() ? QDir::homePath() : folder;

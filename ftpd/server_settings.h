@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace yz::ftpd {
 
@@ -18,7 +19,9 @@ struct Rights {
 // The password is kept only as a libsodium password hash.
 struct ServerSettings {
     quint16 port = 21;
-    QString address; // empty: every interface
+    // Where the server listens: this machine only unless the author chooses
+    // another address ("0.0.0.0": every interface). Empty means this machine.
+    QString address = QStringLiteral("127.0.0.1");
     int maxConnections = 10;
     QString account;
     QString passwordHash;
@@ -32,6 +35,14 @@ struct ServerSettings {
     int dataConnectSeconds = 30;
     int dataStallSeconds = 60;
     int failDelayMs = 1000;
+    // A connection must log in within this time from its first moment.
+    int loginSeconds = 60;
+
+    // The address that `address` names; empty or unreadable: 127.0.0.1.
+    QString listenAddress() const;
+    // Where a program on this machine reaches the server: the listening
+    // address itself, or for every interface the address `ownAddress` gives.
+    QString addressToReach(const std::function<QString()>& ownAddress) const;
 
     // The access folder in effect (the home folder when none is set).
     QString effectiveFolder() const;

@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,6 +67,12 @@ void ServerWindow::buildForm() {
     auto* form = new QFormLayout(settingsBox);
     m_port = named(new QSpinBox, "端口框");
     m_port->setRange(1, 65535);
+    // This machine only unless the author opens the server to the network.
+    m_address = named(new QComboBox, "监听地址框");
+    m_address->setEditable(true);
+    m_address->addItems({QStringLiteral("127.0.0.1"), QStringLiteral("0.0.0.0")});
+    m_address->setToolTip(
+        QStringLiteral("127.0.0.1：只有本机可以连接（推荐）；0.0.0.0：局域网内的其他电脑也可以连接"));
     m_maxConnections = named(new QSpinBox, "最大连接数框");
     m_maxConnections->setRange(1, 999);
     m_account = named(new QLineEdit, "账户框");
@@ -78,6 +86,7 @@ void ServerWindow::buildForm() {
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     form->addRow(QStringLiteral("端口："), m_port);
+    form->addRow(QStringLiteral("监听地址："), m_address);
     form->addRow(QStringLiteral("最大连接数："), m_maxConnections);
     form->addRow(QStringLiteral("账户："), m_account);
     form->addRow(QStringLiteral("密码："), m_password);
@@ -136,6 +145,7 @@ void ServerWindow::buildForm() {
 
 void ServerWindow::showSettings(const ServerSettings& s) {
     m_port->setValue(s.port);
+    m_address->setCurrentText(s.address);
     m_maxConnections->setValue(s.maxConnections);
     m_account->setText(s.account);
     m_password->clear();
@@ -155,6 +165,11 @@ void ServerWindow::showSettings(const ServerSettings& s) {
 std::optional<ServerSettings> ServerWindow::settingsFromForm(QString* problem) {
     ServerSettings s = m_saved; // keeps the time limits and the stored hash
     s.port = quint16(m_port->value());
+    s.address = m_address->currentText().trimmed();
+    if (QHostAddress(s.address).isNull()) {
+        *problem = QStringLiteral("监听地址“%1”不是有效的IP地址").arg(s.address);
+        return std::nullopt;
+    }
     s.maxConnections = m_maxConnections->value();
     s.account = m_account->text().trimmed();
     s.welcome = m_welcome->text();

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -55,6 +56,7 @@ private:
     FtpServer* m_server;
 
     QSpinBox* m_port = nullptr;
+    QComboBox* m_address = nullptr;
     QSpinBox* m_maxConnections = nullptr;
     QLineEdit* m_account = nullptr;
     QLineEdit* m_password = nullptr;

@@ -139,7 +139,10 @@ void Application::start() {
 
     DataFolder::Hooks hooks;
     // Like every step of the preparation, a failed write is tried again at the next start.
-    hooks.writeServerProgram = [this] { ftpd::EmbeddedProgram::writeTo(m_dataDir.ftpServerProgram()); };
+    hooks.writeServerProgram = [this] {
+        ftpd::EmbeddedProgram::install(m_dataDir.ftpServerProgram(),
+                                       &transfer::TransferCommands::isProgramRunning);
+    };
     hooks.downloadSkinPack = [this] { m_appearance->downloadSkinPack(); };
     DataFolder::prepare(m_dataDir, *m_services.connectivity, hooks);
     // Before the editor is shown: its first refresh writes copies over the

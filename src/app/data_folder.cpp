@@ -20,7 +20,8 @@ void DataFolder::prepare(const DataDir& dir, Connectivity& connectivity, const H
     createFolderIfMissing(dir.root());
     createFolderIfMissing(dir.books());
     createFolderIfMissing(dir.backups());
-    if (hooks.writeServerProgram && !DataDir::exists(dir.ftpServerProgram()))
+    // Writes a missing server program and brings an older one of ours up to date.
+    if (hooks.writeServerProgram)
         hooks.writeServerProgram();
     // The probe is only worth its time when there is something to download.
     if (hooks.downloadSkinPack && !DataDir::exists(dir.skins()) && connectivity.isOnline())

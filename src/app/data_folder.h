@@ -15,7 +15,8 @@ namespace yz::app {
 class DataFolder {
 public:
     struct Hooks {
-        // Writes the local FTP server program when it is missing.
+        // Writes the local FTP server program when it is missing, and puts
+        // the current build in place of an older one of ours.
         std::function<void()> writeServerProgram;
         // Fetches the skin pack; only run while its folder is missing and the
         // machine is online.

@@ -1,6 +1,7 @@
 #include "books_archive.h"
 
 #include "parallel_deflater.h"
+#include "partial_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,8 +10,10 @@
 #include <QMutexLocker>
 #include <QTemporaryFile>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -20,29 +23,100 @@ namespace yz::transfer {
 namespace {
 
 struct Entry {
-    QString name; // relative, "/" separated; folders end in "/"
-    QString path; // empty for a folder
+    QByteArray name; // relative, "/" separated, the file system's own bytes; folders end in "/"
+    QByteArray path; // empty for a folder
     qint64 size = 0;
+};
+
+QString systemError(const QByteArray& path) {
+    return QFile::decodeName(path) + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Walks the folder by the file system's own bytes rather than through
+// QString: a name that is not UTF-8 (as unzipping a Windows archive gives)
+// has no QString that leads back to it, and would silently be left out.
+// Links are followed, as an author sees them; a folder reached again through
+// a link above it is not walked twice. A folder or file that cannot be
+// looked at fails the packing: a backup never leaves a book out unnoticed.
+class Collector {
+public:
+    QList<Entry> entries;
+    QString error;
+
+    bool walk(const QByteArray& folder, const QByteArray& prefix, QList<QPair<dev_t, ino_t>> above) {
+        struct stat self {};
+        if (::stat(folder.constData(), &self) != 0) {
+            error = systemError(folder);
+            return false;
+        }
+        const QPair<dev_t, ino_t> id{self.st_dev, self.st_ino};
+        if (above.contains(id))
+            return true;
+        above.append(id);
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir) {
+            error = systemError(folder);
+            return false;
+        }
+        QList<QByteArray> names;
+        errno = 0;
+        while (const dirent* item = ::readdir(dir)) {
+            const QByteArray name(item->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        const bool listed = errno == 0;
+        ::closedir(dir);
+        if (!listed) {
+            error = systemError(folder);
+            return false;
+        }
+        for (const QByteArray& name : std::as_const(names)) {
+            const QByteArray path = folder + '/' + name;
+            const QByteArray relative = prefix + name;
+            struct stat info {};
+            if (::stat(path.constData(), &info) != 0) {
+                struct stat link {};
+                // A link to nothing holds no book; anything else unreadable is a failure.
+                if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+                    continue;
+                error = systemError(path);
+                return false;
+            }
+            if (S_ISDIR(info.st_mode)) {
+                entries.append({relative + '/', {}, 0});
+                if (!walk(path, relative + '/', above))
+                    return false;
+            } else if (S_ISREG(info.st_mode)) {
+                entries.append({relative, path, static_cast<qint64>(info.st_size)});
+            }
+            // Pipes, sockets and devices hold no book and cannot be packed.
+        }
+        return true;
+    }
 };
 
 // Parents before children, so an archiver that unpacks in order always finds
 // the folder of a file made before the file.
-QList<Entry> collect(const QString& root) {
-    QList<Entry> entries;
-    const QDir base(root);
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        if (info.isDir())
-            entries.append({relative + QLatin1Char('/'), {}, 0});
-        else if (info.isFile())
-            entries.append({relative, info.filePath(), info.size()});
+bool collect(const QString& root, QList<Entry>* entries, QString* error) {
+    Collector collector;
+    if (!collector.walk(QFile::encodeName(root), {}, {})) {
+        *error = collector.error;
+        return false;
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return entries;
+    *entries = std::move(collector.entries);
+    std::sort(entries->begin(), entries->end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return true;
+}
+
+// Names that are UTF-8 are flagged so; any other name is kept as its bytes,
+// unflagged, so unpacking gives the very name back (and an archiver on a
+// Chinese Windows reads a GBK name as GBK).
+zip_flags_t nameEncoding(const QByteArray& name) {
+    // Bytes that are not UTF-8 come back from QString changed.
+    const bool utf8 = QString::fromUtf8(name).toUtf8() == name;
+    return utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
 }
 
 struct ProgressContext {
@@ -80,6 +154,7 @@ constexpr int DeflateLevel = 9;
 struct DeflatedSource {
     ParallelDeflater* deflater;
     int job;
+    QString* failure; // the first file that could not be read, for the author
     qint64 offset = 0;
     zip_error_t error;
 
@@ -114,6 +189,8 @@ struct DeflatedSource {
         }
         const ParallelDeflater::Result& result = source->deflater->take(source->job);
         if (!result.error.isEmpty()) {
+            if (source->failure->isEmpty())
+                *source->failure = result.error;
             zip_error_set(&source->error, ZIP_ER_READ, EIO);
             return -1;
         }
@@ -176,8 +253,10 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
     if (!QFileInfo(booksFolder).isDir())
         return Result::NoBooksFolder;
 
+    // What a packing killed half-way left behind; nothing else packs now.
+    PartialFiles::removeLeftovers(archivePath);
     // A name of our own beside the archive, so the final rename stays on one file system.
-    QTemporaryFile temporary(archivePath + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile temporary(PartialFiles::templateFor(archivePath));
     if (!temporary.open())
         return fail(temporary.errorString());
     const QString temporaryPath = temporary.fileName();
@@ -188,7 +267,12 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
     if (!archive)
         return fail(QStringLiteral("无法创建压缩文件"));
 
-    const QList<Entry> entries = collect(booksFolder);
+    QList<Entry> entries;
+    if (QString why; !collect(booksFolder, &entries, &why)) {
+        zip_discard(archive);
+        QFile::remove(temporaryPath);
+        return fail(why);
+    }
     qint64 total = 0;
     for (const Entry& entry : entries)
         total += entry.size;
@@ -206,33 +290,36 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
     const auto deflater = std::make_unique<ParallelDeflater>(
         jobs, DeflateLevel, cancel, std::max(1, QThread::idealThreadCount()), m_readAhead);
     int job = 0;
+    QString unreadable;
 
     for (const Entry& entry : entries) {
         if (cancel && cancel->load()) {
             zip_discard(archive);
+            QFile::remove(temporaryPath);
             return Result::Cancelled;
         }
-        const QByteArray name = entry.name.toUtf8();
+        const QByteArray& name = entry.name;
+        const zip_flags_t encoding = nameEncoding(name);
         zip_int64_t index = -1;
         const bool ahead = !entry.path.isEmpty() && entry.size <= AheadLimit;
         if (entry.path.isEmpty()) {
-            index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+            index = zip_dir_add(archive, name.constData(), encoding);
         } else if (ahead) {
-            auto* state = new DeflatedSource{deflater.get(), job++, 0, {}};
+            auto* state = new DeflatedSource{deflater.get(), job++, &unreadable, 0, {}};
             zip_error_init(&state->error);
             zip_source_t* source = zip_source_function(archive, &DeflatedSource::callback, state);
             if (!source) {
                 zip_error_fini(&state->error);
                 delete state;
             } else {
-                index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+                index = zip_file_add(archive, name.constData(), source, encoding);
                 if (index < 0)
                     zip_source_free(source);
             }
         } else {
-            zip_source_t* source = zip_source_file(archive, QFile::encodeName(entry.path).constData(), 0, -1);
+            zip_source_t* source = zip_source_file(archive, entry.path.constData(), 0, -1);
             if (source) {
-                index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+                index = zip_file_add(archive, name.constData(), source, encoding);
                 if (index < 0)
                     zip_source_free(source);
             }
@@ -240,6 +327,7 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
         if (index < 0) {
             const QString why = zipError(archive);
             zip_discard(archive);
+            QFile::remove(temporaryPath);
             return fail(why);
         }
         if (!entry.path.isEmpty() && !ahead)
@@ -256,7 +344,7 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
         file.close();
     } else if (zip_close(archive) != 0) {
         const bool cancelled = cancel && cancel->load();
-        const QString why = zipError(archive);
+        const QString why = unreadable.isEmpty() ? zipError(archive) : unreadable;
         zip_discard(archive);
         QFile::remove(temporaryPath);
         return cancelled ? Result::Cancelled : fail(why);
@@ -270,6 +358,31 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
         return fail(QStringLiteral("无法替换压缩文件"));
     }
     return Result::Packed;
+}
+
+QString BooksArchive::checkWhole(const QString& path) {
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (archive) {
+        zip_discard(archive);
+        return {};
+    }
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("文件不完整或不是压缩包");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("压缩包的目录与内容不符");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+        return QStringLiteral("文件无法读取");
+    default: {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return text;
+    }
+    }
 }
 
 QStringList BooksArchive::entryNames(const QString& archivePath) {

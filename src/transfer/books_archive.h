@@ -29,6 +29,10 @@ public:
                 const std::atomic<bool>* cancel = nullptr, const Progress& progress = {},
                 QString* error = nullptr);
 
+    // Empty when the file is a whole ZIP archive by libzip's consistency
+    // check; else why not, in Chinese.
+    static QString checkWhole(const QString& path);
+
     // The archive's entry names in the order they are stored.
     static QStringList entryNames(const QString& archivePath);
 

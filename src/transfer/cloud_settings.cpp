@@ -35,6 +35,7 @@ FtpEndpoint CloudSettings::load(const QString& path) {
     endpoint.passive = file.value(QStringLiteral("passive"), false).toBool();
     endpoint.requireTls = file.value(QStringLiteral("requireTls"), false).toBool();
     endpoint.caFile = file.value(QStringLiteral("caFile")).toString();
+    endpoint.webdavUrl = file.value(QStringLiteral("webdavUrl")).toString().trimmed();
     // Seconds; a text that is no sensible number keeps the default.
     auto seconds = [&file](const char* key, int fallback) {
         const int value = file.value(QLatin1String(key), fallback).toInt();
@@ -62,6 +63,7 @@ bool CloudSettings::save(const QString& path, const FtpEndpoint& endpoint, QStri
     bytes += line("passive", endpoint.passive ? QStringLiteral("true") : QStringLiteral("false"));
     bytes += line("requireTls", endpoint.requireTls ? QStringLiteral("true") : QStringLiteral("false"));
     bytes += line("caFile", quoted(endpoint.caFile));
+    bytes += line("webdavUrl", quoted(endpoint.webdavUrl));
     bytes += line("connectTimeout", QString::number(endpoint.connectTimeoutSeconds));
     bytes += line("stallTimeout", QString::number(endpoint.stallTimeoutSeconds));
     return AtomicFile::write(path, bytes, error, OwnerOnly);

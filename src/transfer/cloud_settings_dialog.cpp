@@ -3,6 +3,7 @@
 #include "cloud_settings.h"
 #include "ftp_client.h"
 #include "platform/prompter.h"
+#include "webdav_client.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -22,7 +23,8 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
       m_port(new QSpinBox(this)), m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
       m_passive(new QCheckBox(QStringLiteral("被动模式"), this)),
       m_requireTls(new QCheckBox(QStringLiteral("必须加密传输（TLS）"), this)), m_caFile(new QLineEdit(this)),
-      m_test(new QPushButton(QStringLiteral("测试连接"), this)), m_result(new QLabel(this)) {
+      m_webdav(new QLineEdit(this)), m_test(new QPushButton(QStringLiteral("测试连接"), this)),
+      m_result(new QLabel(this)) {
     setObjectName(QStringLiteral("云备份设置"));
     setWindowTitle(QStringLiteral("云备份设置"));
     m_host->setObjectName(QStringLiteral("服务器地址"));
@@ -33,6 +35,9 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     m_caFile->setObjectName(QStringLiteral("证书文件"));
     m_caFile->setPlaceholderText(QStringLiteral("可不填；服务器用自签证书时填写其证书文件（PEM）"));
     m_caFile->setMinimumWidth(m_caFile->fontMetrics().horizontalAdvance(m_caFile->placeholderText()) + 24);
+    m_webdav->setObjectName(QStringLiteral("WebDAV地址"));
+    m_webdav->setPlaceholderText(
+        QStringLiteral("可不填；如 https://dav.jianguoyun.com/dav/"));
     m_port->setRange(1, 65535);
     m_result->setObjectName(QStringLiteral("测试结果"));
 
@@ -45,6 +50,7 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     m_passive->setChecked(saved.passive);
     m_requireTls->setChecked(saved.requireTls);
     m_caFile->setText(saved.caFile);
+    m_webdav->setText(saved.webdavUrl);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("服务器地址："), m_host);
@@ -54,6 +60,7 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     form->addRow(m_passive);
     form->addRow(m_requireTls);
     form->addRow(QStringLiteral("证书文件："), m_caFile);
+    form->addRow(QStringLiteral("WebDAV地址："), m_webdav);
     form->addRow(m_test, m_result);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
@@ -73,6 +80,7 @@ FtpEndpoint CloudSettingsDialog::endpoint() const {
     endpoint.passive = m_passive->isChecked();
     endpoint.requireTls = m_requireTls->isChecked();
     endpoint.caFile = m_caFile->text().trimmed();
+    endpoint.webdavUrl = m_webdav->text().trimmed();
     return endpoint;
 }
 
@@ -83,7 +91,12 @@ void CloudSettingsDialog::testConnection() {
     QPointer<CloudSettingsDialog> self(this);
     // The login runs off the GUI thread; only its result comes back here.
     QThread* thread = QThread::create([target, self] {
-        FtpClient client(target);
+        std::unique_ptr<RemoteStore> store;
+        if (target.webdavUrl.isEmpty())
+            store = std::make_unique<FtpClient>(target);
+        else
+            store = std::make_unique<WebDavClient>(target);
+        RemoteStore& client = *store;
         const bool connected = client.connect();
         const QString error = client.tlsRefused()
                                   ? QStringLiteral("服务器不提供加密传输（TLS），而设置要求加密传输")

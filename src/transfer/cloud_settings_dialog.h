@@ -45,6 +45,7 @@ private:
     QCheckBox* m_passive;
     QCheckBox* m_requireTls;
     QLineEdit* m_caFile;
+    QLineEdit* m_webdav;
     QPushButton* m_test;
     QLabel* m_result;
 };

@@ -1,8 +1,10 @@
 #include "ftp_client.h"
 
+#include "transfer_failure.h"
+#include "verified_download.h"
+
 #include <QFile>
 #include <QHostAddress>
-#include <QSaveFile>
 #include <QUrl>
 #include <cstring>
 #include <curl/curl.h>
@@ -16,27 +18,11 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
     return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
 }
 
-// libcurl hands a download over 16 KB at a time; gathered into large blocks
-// it reaches the file in far fewer system calls.
-struct BlockSink {
-    static constexpr qsizetype BlockSize = 1 << 20;
-    QSaveFile* file;
-    QByteArray block;
-
-    bool flush() {
-        const bool written = block.isEmpty() || file->write(block) == block.size();
-        block.resize(0); // keeps the capacity
-        return written;
-    }
-};
-
-size_t writeToFile(char* buffer, size_t size, size_t count, void* sinkPointer) {
-    auto* sink = static_cast<BlockSink*>(sinkPointer);
-    sink->block.append(buffer, static_cast<qsizetype>(size * count));
+size_t writeToDownload(char* buffer, size_t size, size_t count, void* download) {
     // A short count makes libcurl end the transfer with a write error.
-    if (sink->block.size() >= BlockSink::BlockSize && !sink->flush())
-        return 0;
-    return size * count;
+    return static_cast<VerifiedDownload*>(download)->append(buffer, static_cast<qint64>(size * count))
+               ? size * count
+               : 0;
 }
 
 size_t discard(char*, size_t size, size_t count, void*) {
@@ -133,7 +119,7 @@ int FtpClient::onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 u
     return 0;
 }
 
-bool FtpClient::perform() {
+bool FtpClient::perform(int step) {
     if (!m_curl || !m_multi) {
         m_lastError = QStringLiteral("无法建立网络连接");
         return false;
@@ -167,13 +153,18 @@ bool FtpClient::perform() {
     m_tlsRefused = code == CURLE_USE_SSL_FAILED;
     if (code == CURLE_OK)
         return true;
-    m_lastError = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
+    long reply = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+    m_technicalError =
+        QString::fromUtf8(curl_easy_strerror(code)) +
+        (m_errorBuffer[0] ? QStringLiteral("：") + QString::fromUtf8(m_errorBuffer) : QString());
+    m_lastError = TransferFailure::reason(static_cast<TransferFailure::Step>(step), code, reply);
     return false;
 }
 
 bool FtpClient::connect() {
     if (m_endpoint.host.isEmpty() || !m_curl) {
-        m_lastError = QStringLiteral("没有设置服务器地址");
+        m_lastError = QStringLiteral("没有可以连接的服务器地址。");
         return false;
     }
     prepare(QString());
@@ -183,7 +174,7 @@ bool FtpClient::connect() {
     m_encrypted = false;
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &noteTlsReply);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_encrypted);
-    if (!perform())
+    if (!perform(int(TransferFailure::Step::Connect)))
         return false;
     char* entry = nullptr;
     if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
@@ -193,13 +184,18 @@ bool FtpClient::connect() {
     return true;
 }
 
-bool FtpClient::createDirectory(const QString& remotePath) {
+bool FtpClient::createDirectories(const QStringList& remotePaths) {
     prepare(QString());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    const QByteArray command = "MKD " + remotePath.toUtf8();
-    curl_slist* quote = curl_slist_append(nullptr, command.constData());
+    // "*": libcurl goes on after a refused MKD, as for a folder that exists already.
+    QList<QByteArray> commands;
+    curl_slist* quote = nullptr;
+    for (const QString& path : remotePaths) {
+        commands.append("*MKD " + path.toUtf8());
+        quote = curl_slist_append(quote, commands.last().constData());
+    }
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
-    const bool done = perform();
+    const bool done = perform(int(TransferFailure::Step::Upload));
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(quote);
     return done;
@@ -208,7 +204,8 @@ bool FtpClient::createDirectory(const QString& remotePath) {
 bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = file.errorString();
+        m_lastError = TransferFailure::reason(TransferFailure::Step::Upload, CURLE_READ_ERROR, 0);
+        m_technicalError = file.errorString();
         return false;
     }
     prepare(remotePath);
@@ -216,29 +213,29 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &readFromFile);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    return perform();
+    return perform(int(TransferFailure::Step::Upload));
 }
 
-bool FtpClient::download(const QString& remotePath, const QString& localPath) {
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_lastError = file.errorString();
+bool FtpClient::download(const QString& remotePath, const QString& localPath, const Check& check) {
+    VerifiedDownload file(localPath);
+    if (!file.open()) {
+        m_lastError = TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0);
+        m_technicalError = file.errorString();
         return false;
     }
-    BlockSink sink{&file, {}};
-    sink.block.reserve(BlockSink::BlockSize + CURL_MAX_WRITE_SIZE);
     prepare(remotePath);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &sink);
-    if (!perform() || cancelled()) {
-        file.cancelWriting();
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToDownload);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
+    if (!perform(int(TransferFailure::Step::Download)) || cancelled())
         return false;
-    }
-    if (!sink.flush() || !file.commit()) {
-        m_lastError = file.errorString();
-        return false;
-    }
-    return true;
+    bool localFault = false;
+    const QString why = file.commit(check, &localFault);
+    if (why.isEmpty())
+        return true;
+    m_technicalError = why;
+    m_lastError =
+        localFault ? TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0) : why;
+    return false;
 }
 
 void FtpClient::disconnect() {

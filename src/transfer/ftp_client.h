@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ftp_endpoint.h"
+#include "remote_store.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 
@@ -15,40 +17,44 @@ namespace yz::transfer {
 // transfer never closes another's connection. Blocking; meant for a worker
 // thread. Every step checks the cancel flag through libcurl's progress
 // callback.
-class FtpClient {
+class FtpClient : public RemoteStore {
 public:
-    using Progress = std::function<void(qint64 done, qint64 total)>;
-
     explicit FtpClient(FtpEndpoint endpoint, const std::atomic<bool>* cancel = nullptr);
-    ~FtpClient();
+    ~FtpClient() override;
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
-    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    void setProgress(Progress progress) override { m_progress = std::move(progress); }
 
     // Logs in and asks for the server directory (PWD).
-    bool connect();
+    bool connect() override;
     // The server directory as the server reported it after the login, ending in "/".
-    QString serverDirectory() const { return m_serverDirectory; }
-    // Asks for a folder; its result is not looked at by the callers, but reported.
-    bool createDirectory(const QString& remotePath);
+    QString serverDirectory() const override { return m_serverDirectory; }
+    // Asks for each folder in turn, parents first; a folder that exists
+    // already (or cannot be made) is no failure here: the transfer into it
+    // says what is wrong.
+    bool createDirectories(const QStringList& remotePaths) override;
     // Byte for byte; the remote file is replaced.
-    bool upload(const QString& localPath, const QString& remotePath);
-    // Byte for byte into a temporary file beside `localPath`, which replaces
-    // the local file only once the whole file has arrived.
-    bool download(const QString& remotePath, const QString& localPath);
-    void disconnect();
+    bool upload(const QString& localPath, const QString& remotePath) override;
+    // Byte for byte into a temporary file beside `localPath`, which is synced
+    // to disk, checked, and replaces the local file only when it passes.
+    bool download(const QString& remotePath, const QString& localPath, const Check& check = {}) override;
+    void disconnect() override;
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
-    QString lastError() const { return m_lastError; }
+    // What went wrong in the author's words (see TransferFailure).
+    QString lastError() const override { return m_lastError; }
+    // libcurl's text for the last failure, for the log.
+    QString lastTechnicalError() const override { return m_technicalError; }
     // The last step failed because TLS is required and the server does not offer it.
-    bool tlsRefused() const { return m_tlsRefused; }
+    bool tlsRefused() const override { return m_tlsRefused; }
     // The login went over TLS (and so do the transfers).
     bool encrypted() const { return m_encrypted; }
 
 private:
     void prepare(const QString& remotePath);
-    bool perform();
+    // `step` is a TransferFailure::Step, naming the failure.
+    bool perform(int step);
     QByteArray urlFor(const QString& remotePath) const;
     static int onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 upTotal, qint64 upNow);
 
@@ -59,6 +65,7 @@ private:
     CURLM* m_multi = nullptr; // holds the live connection between the steps
     QString m_serverDirectory;
     QString m_lastError;
+    QString m_technicalError;
     bool m_tlsRefused = false;
     bool m_encrypted = false;
     char m_errorBuffer[256] = {};

@@ -15,6 +15,9 @@ struct FtpEndpoint {
     // Certificates to trust for TLS besides the system's (a PEM file), for a
     // server with a certificate of its own making. Verification stays on.
     QString caFile;
+    // A WebDAV service's address (https://…/dav/); when set, the cloud
+    // backup goes there rather than to the FTP host, with the same user and password.
+    QString webdavUrl;
     int connectTimeoutSeconds = 15;
     int stallTimeoutSeconds = 30; // no byte moving for this long ends the transfer
 };

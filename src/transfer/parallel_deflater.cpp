@@ -12,14 +12,14 @@ namespace yz::transfer {
 
 namespace {
 
-QString systemError(const QString& path) {
-    return path + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
+QString systemError(const QByteArray& path) {
+    return QFile::decodeName(path) + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // Reads the whole file through one descriptor, so its size, time and mode
 // belong to the bytes read.
-bool readWhole(const QString& path, QByteArray* bytes, struct stat* info, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+bool readWhole(const QByteArray& path, QByteArray* bytes, struct stat* info, QString* error) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         *error = systemError(path);
         return false;
@@ -134,7 +134,7 @@ void ParallelDeflater::work() {
         deflateEnd(&stream);
 }
 
-ParallelDeflater::Result ParallelDeflater::deflateFile(const QString& path, void* streamPointer) {
+ParallelDeflater::Result ParallelDeflater::deflateFile(const QByteArray& path, void* streamPointer) {
     Result result;
     QByteArray bytes;
     struct stat info {};
@@ -154,7 +154,7 @@ ParallelDeflater::Result ParallelDeflater::deflateFile(const QString& path, void
     stream->next_out = reinterpret_cast<Bytef*>(result.data.data());
     stream->avail_out = static_cast<uInt>(result.data.size());
     if (deflate(stream, Z_FINISH) != Z_STREAM_END) {
-        result.error = path + QStringLiteral("：压缩失败");
+        result.error = QFile::decodeName(path) + QStringLiteral("：压缩失败");
         result.data.clear();
         return result;
     }

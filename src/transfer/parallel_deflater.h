@@ -18,7 +18,7 @@ namespace yz::transfer {
 class ParallelDeflater {
 public:
     struct Job {
-        QString path;
+        QByteArray path; // the file system's own bytes, which need not be UTF-8
         qint64 size = 0; // as listed; what is read counts
     };
     // One file, deflated raw (no zlib header), as a ZIP entry holds it.
@@ -52,7 +52,7 @@ public:
 
 private:
     void work();
-    static Result deflateFile(const QString& path, void* stream);
+    static Result deflateFile(const QByteArray& path, void* stream);
 
     QList<Job> m_jobs;
     int m_level;

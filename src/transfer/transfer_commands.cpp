@@ -2,6 +2,7 @@
 
 #include "cloud_settings.h"
 #include "cloud_settings_dialog.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
 #include "server_settings.h"
 #include "transfer_progress_window.h"
@@ -57,6 +58,9 @@ const QString InvalidAccount =
 // Said after the route's connection failure text.
 const QString TlsUnavailable =
     QStringLiteral("：服务器不提供加密传输（TLS），而设置要求加密传输，因此没有登录，也没有发送任何数据。");
+
+const QString NoCloudSettings =
+    QStringLiteral("还没有设置云服务器：请先在“云存 › 云备份设置…”中填写服务器地址、账号和密码。");
 
 MessageRequest messageOf(const QString& text) {
     MessageRequest request;
@@ -163,7 +167,18 @@ std::optional<QString> TransferCommands::takeCloudAccount() {
     return account;
 }
 
+bool TransferCommands::cloudIsSetUp() {
+    const FtpEndpoint cloud = CloudSettings::load(CloudSettings::filePath(m_dataDir));
+    if (!cloud.host.isEmpty() || !cloud.webdavUrl.isEmpty())
+        return true;
+    tell(*cloudRoute(), cloudRoute()->connectFailed + QLatin1Char('\n') + NoCloudSettings);
+    qCWarning(lcTransfer).noquote() << "云备份没有设置服务器";
+    return false;
+}
+
 void TransferCommands::cloudUpload() {
+    if (!cloudIsSetUp())
+        return;
     const std::optional<QString> account = takeCloudAccount();
     if (!account)
         return;
@@ -175,6 +190,8 @@ void TransferCommands::cloudUpload() {
 }
 
 void TransferCommands::cloudDownload() {
+    if (!cloudIsSetUp())
+        return;
     const std::optional<QString> account = takeCloudAccount();
     if (!account)
         return;
@@ -243,10 +260,14 @@ std::optional<std::pair<QString, QString>> TransferCommands::takeLocalLogin() {
 
 std::optional<FtpEndpoint> TransferCommands::localEndpoint(const QString& account, const QString& password) {
     FtpEndpoint endpoint;
-    endpoint.host = m_resolveLocal();
-    // The port the server program beside us was set to (21 when it has no settings yet).
-    endpoint.port =
-        ftpd::ServerSettings::load(ftpd::ServerSettings::defaultFileFor(m_dataDir.ftpServerProgram())).port;
+    // The port and address the server program beside us was set to (21 and
+    // this machine only when it has no settings yet). The machine's own name
+    // may resolve to another loopback address (127.0.1.1) than the one the
+    // server listens on: the name is used only when it listens everywhere.
+    const ftpd::ServerSettings server =
+        ftpd::ServerSettings::load(ftpd::ServerSettings::defaultFileFor(m_dataDir.ftpServerProgram()));
+    endpoint.host = server.addressToReach(m_resolveLocal);
+    endpoint.port = server.port;
     endpoint.user = account;
     endpoint.password = password;
     return endpoint;
@@ -297,11 +318,11 @@ void TransferCommands::start(const Route& route, TransferPlan plan) {
     connect(window, &TransferProgressWindow::cancelRequested, worker, [worker] { worker->cancel(); });
     const Route* routeRef = route.cloud ? cloudRoute() : localRoute();
     connect(worker, &TransferWorker::outcome, this,
-            [this, routeRef, direction,
-             window = QPointer<TransferProgressWindow>(window)](TransferOutcome outcome) {
+            [this, routeRef, direction, window = QPointer<TransferProgressWindow>(window)](
+                TransferOutcome outcome, const QString& reason) {
                 if (window)
                     window->end();
-                finish(*routeRef, direction, outcome);
+                finish(*routeRef, direction, outcome, reason);
             });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QObject::destroyed, this, [this] { m_running.removeAll(nullptr); });
@@ -309,23 +330,29 @@ void TransferCommands::start(const Route& route, TransferPlan plan) {
     worker->start();
 }
 
-void TransferCommands::finish(const Route& route, TransferPlan::Direction direction,
-                              TransferOutcome outcome) {
+void TransferCommands::finish(const Route& route, TransferPlan::Direction direction, TransferOutcome outcome,
+                              const QString& reason) {
     const bool upload = direction == TransferPlan::Direction::Upload;
+    // The route's own message, and on a second line why.
+    const auto withReason = [&reason](const QString& message) {
+        return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+    };
     switch (outcome) {
     case TransferOutcome::Succeeded:
         if (m_renameSheet)
             m_renameSheet(upload ? route.uploadSheet : route.downloadSheet);
-        tell(route, upload ? QStringLiteral("上传备份成功！") : QStringLiteral("下载备份成功！"));
+        tell(route, upload ? QStringLiteral("上传备份成功！")
+                           : QStringLiteral("下载备份成功！\n书籍.zip已保存到：%1")
+                                 .arg(QDir::toNativeSeparators(m_dataDir.downloadedArchive())));
         break;
     case TransferOutcome::ConnectFailed:
-        tell(route, route.connectFailed);
+        tell(route, withReason(route.connectFailed));
         break;
     case TransferOutcome::TlsUnavailable:
         tell(route, route.connectFailed + TlsUnavailable);
         break;
     case TransferOutcome::Failed:
-        tell(route, upload ? route.uploadFailed : route.downloadFailed);
+        tell(route, withReason(upload ? route.uploadFailed : route.downloadFailed));
         break;
     case TransferOutcome::Cancelled:
         break; // the author asked for it; nothing was written

@@ -73,7 +73,10 @@ private:
     std::optional<std::pair<QString, QString>> takeLocalLogin();
     std::optional<FtpEndpoint> localEndpoint(const QString& account, const QString& password);
     void start(const Route& route, TransferPlan plan);
-    void finish(const Route& route, TransferPlan::Direction direction, TransferOutcome outcome);
+    void finish(const Route& route, TransferPlan::Direction direction, TransferOutcome outcome,
+                const QString& reason);
+    // Says so when the cloud has no server yet.
+    bool cloudIsSetUp();
     void tell(const Route& route, const QString& text);
 
     DataDir m_dataDir;

@@ -9,7 +9,7 @@
 
 namespace yz::transfer {
 
-class FtpClient;
+class RemoteStore;
 
 // What one transfer does, everything decided on the GUI thread beforehand.
 struct TransferPlan {
@@ -56,8 +56,8 @@ protected:
     void run() override;
 
 private:
-    TransferOutcome upload(FtpClient& client, QString* detail);
-    TransferOutcome download(FtpClient& client, QString* detail);
+    TransferOutcome upload(RemoteStore& client, QString* detail);
+    TransferOutcome download(RemoteStore& client, QString* detail);
 
     TransferPlan m_plan;
     std::shared_ptr<BooksArchive> m_archive;

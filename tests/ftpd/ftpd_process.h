@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <sys/resource.h>
 
 namespace ftpd_test {
 
@@ -48,8 +49,14 @@ class ServerProcess {
 public:
     // Starts `program --serve --config config --port 0` (without `--port 0`
     // the port of the settings file); port() is 0 when it did not start.
-    ServerProcess(const QString& program, const QString& config, QStringList extra = {},
-                  bool anyPort = true) {
+    // `fileSizeLimit` (bytes, 0: none) stands for a disk that is full past that point of a file.
+    ServerProcess(const QString& program, const QString& config, QStringList extra = {}, bool anyPort = true,
+                  rlim_t fileSizeLimit = 0) {
+        if (fileSizeLimit)
+            m_process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
         QStringList arguments{QStringLiteral("--serve"), QStringLiteral("--config"), config};
         if (anyPort)
             arguments << QStringLiteral("--port") << QStringLiteral("0");

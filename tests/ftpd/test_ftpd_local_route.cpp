@@ -41,18 +41,22 @@ private Q_SLOTS:
         // The author's set-up: account, password, access folder, and a free
         // port in the settings file that both the server and 砚舟 read.
         const QString access = fx.file(QStringLiteral("访问目录"));
-        QVERIFY(QDir().mkpath(access + QStringLiteral("/beifen")));
+        // Freshly set up: the access folder is empty, the first upload makes beifen/.
+        QVERIFY(QDir().mkpath(access));
         const QString config = yz::ftpd::ServerSettings::defaultFileFor(program);
         QVERIFY(writeConfig(program, config, access));
         yz::ftpd::ServerSettings settings = yz::ftpd::ServerSettings::load(config);
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         settings.port = probe.serverPort();
+        settings.address.clear(); // as earlier versions wrote it: now this machine only
         probe.close();
         QVERIFY(settings.save(config));
         ServerProcess server(program, config, {}, false);
         QVERIFY2(server.port() == settings.port, qPrintable(server.log()));
-        fx.app->transfer()->setLocalAddressResolver([] { return QStringLiteral("127.0.0.1"); });
+        // The machine's name resolves to 127.0.1.1 on Debian, where nothing
+        // listens: the route reaches the server where it listens, this machine's 127.0.0.1.
+        fx.app->transfer()->setLocalAddressResolver([] { return QStringLiteral("127.0.1.1"); });
 
         QByteArray chapter(3 << 20, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(chapter.data()), chapter.size() / 4);
@@ -76,7 +80,9 @@ private Q_SLOTS:
         // The archive comes back byte for byte; the books folder is not touched.
         fx.prompter.clear();
         QVERIFY(run(fx, QStringLiteral("本地FTP下载")));
-        QCOMPARE(fx.prompter.messageTexts(), QStringList{QStringLiteral("下载备份成功！")});
+        QCOMPARE(
+            fx.prompter.messageTexts(),
+            QStringList{QStringLiteral("下载备份成功！\n书籍.zip已保存到：") + data.downloadedArchive()});
         QCOMPARE(readBytes(data.downloadedArchive()), sent);
         QCOMPARE(readBytes(data.books() + QStringLiteral("/长夜书/第一卷/第1章.ewd")), chapter);
 

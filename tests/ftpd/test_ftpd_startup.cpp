@@ -2,14 +2,33 @@
 // data folder, ready to run; and that very file serves.
 
 #include "../shell/app_fixture.h"
+#include "embedded_program.h"
 #include "ftpd_process.h"
 #include "platform/data_dir.h"
+#include "program_generation.h"
 
+#include "platform/atomic_file.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
 
 using namespace ftpd_test;
+using yz::ftpd::EmbeddedProgram;
+
+namespace {
+// A build from before generations were marked: its greeting as Qt keeps it.
+QByteArray legacyBuild() {
+    const QString greeting = QStringLiteral("FTP本地服务器已就绪");
+    return "\x7f"
+           "ELF old build " +
+           QByteArray(reinterpret_cast<const char*>(greeting.utf16()), greeting.size() * 2) + " rest";
+}
+QByteArray markedBuild(int generation) {
+    return "\x7f"
+           "ELF " YZ_FTPD_MARK_PREFIX +
+           QByteArray::number(generation) + "; other bytes";
+}
+} // namespace
 
 class TestFtpdStartup : public QObject {
     Q_OBJECT
@@ -36,6 +55,65 @@ private Q_SLOTS:
         client.connectToHost(QStringLiteral("127.0.0.1"), server.port());
         QVERIFY(client.waitForReadyRead(10000));
         QVERIFY(client.readAll().startsWith("220 "));
+    }
+
+    // Start-up brings an older build of ours in the data folder up to date.
+    void startUpUpdatesAnOlderBuildOfOurs() {
+        AppFixture fixture;
+        const QString program = yz::DataDir(fixture.run.path()).ftpServerProgram();
+        QVERIFY(yz::AtomicFile::write(program, legacyBuild()));
+        fixture.app.reset();
+        fixture.app = std::make_unique<yz::app::Application>(
+            fixture.run.path(), yz::app::AppServices{&fixture.prompter, &fixture.launcher, &fixture.clock,
+                                                     &fixture.connectivity});
+        fixture.app->start();
+        QFile written(program);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), EmbeddedProgram::bytes());
+        QVERIFY(QFileInfo(program).permissions() & QFileDevice::ExeOwner);
+    }
+
+    void onlyOurOlderBuildsAreReplaced_data() {
+        QTest::addColumn<QByteArray>("present");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("installed");
+        using I = EmbeddedProgram::Installed;
+        QTest::newRow("missing") << QByteArray() << false << int(I::Written);
+        QTest::newRow("before generations") << legacyBuild() << false << int(I::Updated);
+        QTest::newRow("older generation") << markedBuild(YZ_FTPD_GENERATION - 1) << false << int(I::Updated);
+        QTest::newRow("older, but running") << markedBuild(YZ_FTPD_GENERATION - 1) << true << int(I::Running);
+        QTest::newRow("this generation") << markedBuild(YZ_FTPD_GENERATION) << false << int(I::Kept);
+        QTest::newRow("newer generation") << markedBuild(YZ_FTPD_GENERATION + 1) << false << int(I::Kept);
+        QTest::newRow("someone else's program") << QByteArray("\x7f"
+                                                              "ELF another server")
+                                                << false << int(I::Foreign);
+    }
+    void onlyOurOlderBuildsAreReplaced() {
+        QFETCH(QByteArray, present);
+        QFETCH(bool, running);
+        QFETCH(int, installed);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("FTP本地服务器.exe"));
+        if (!present.isEmpty())
+            QVERIFY(yz::AtomicFile::write(program, present));
+        QString asked;
+        const auto result = EmbeddedProgram::install(program, [&](const QString& name) {
+            asked = name;
+            return running;
+        });
+        QCOMPARE(int(result), installed);
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const bool replaced = installed == int(EmbeddedProgram::Installed::Written) ||
+                              installed == int(EmbeddedProgram::Installed::Updated);
+        QCOMPARE(file.readAll(), replaced ? EmbeddedProgram::bytes() : present);
+        if (running)
+            QCOMPARE(asked, QStringLiteral("FTP本地服务器.exe"));
+    }
+
+    // The program as built carries its generation, and 砚舟 reads it.
+    void theBuiltProgramNamesItsGeneration() {
+        QCOMPARE(EmbeddedProgram::generationOf(EmbeddedProgram::bytes()), YZ_FTPD_GENERATION);
     }
 };
 

@@ -3,9 +3,11 @@ bad input of every kind, logins, confinement to the access folder, the
 PORT/EPRT rules, connection limits and time-outs. Every connection goes to
 127.0.0.1. Usage: test_ftplib.py PATH-TO-SERVER-PROGRAM"""
 
+import errno
 import ftplib
 import io
 import os
+import select
 import socket
 import sys
 import tempfile
@@ -155,6 +157,105 @@ class BadInput(ServerCase):
         self.assertTrue(self.server.alive())
 
 
+class UploadFaults(ServerCase):
+    """An upload that did not arrive whole is never confirmed and never
+    replaces the file that was there."""
+
+    def old_backup(self):
+        path = os.path.join(self.root, "books", "shuji.zip")
+        with open(path, "wb") as f:
+            f.write(b"old backup" * 1000)
+        return path
+
+    def assert_old_backup_kept(self, path):
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), b"old backup" * 1000)
+        self.assertEqual(sorted(os.listdir(os.path.dirname(path))), ["shuji.zip"])
+
+    def test_a_connection_reset_half_way(self):
+        path = self.old_backup()
+        with self.client() as ftp:
+            ftp.voidcmd("TYPE I")
+            for command in ("PASV", "PORT"):
+                ftp.set_pasv(command == "PASV")
+                data = ftp.transfercmd("STOR books/shuji.zip")
+                data.sendall(os.urandom(300000))
+                data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+                data.close()  # RST
+                # 426; or 425 when the reset came before the server saw its
+                # active connection open. Never 226.
+                with self.assertRaises(ftplib.error_temp) as refused:
+                    ftp.voidresp()
+                self.assertIn(str(refused.exception)[:3], ("425", "426"))
+                self.assert_old_backup_kept(path)
+
+    def test_the_upload_after_a_refused_resume_makes_no_file(self):
+        with self.client() as ftp:
+            ftp.voidcmd("TYPE I")
+            with self.assertRaises(ftplib.error_perm):
+                ftp.storbinary("STOR books/new.zip", io.BytesIO(b"tail"), rest=5)
+        self.assertEqual(os.listdir(os.path.join(self.root, "books")), [])
+
+
+class FullDisk(ServerCase):
+    def setUp(self):
+        # A disk that is full 1 MB into a file.
+        self.limit = 1 << 20
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "share")
+        os.makedirs(os.path.join(self.root, "books"))
+        self.server = Server(PROGRAM, self.tmp.name, self.root, file_size_limit=self.limit)
+
+    def test_the_last_piece_does_not_fit(self):
+        path = os.path.join(self.root, "books", "shuji.zip")
+        with open(path, "wb") as f:
+            f.write(b"old backup" * 1000)
+        with self.client() as ftp:
+            for size in (self.limit + 10000, self.limit + 1):  # the last piece under 16 KB
+                with self.assertRaises(ftplib.error_temp) as refused:
+                    ftp.storbinary("STOR books/shuji.zip", io.BytesIO(os.urandom(size)))
+                self.assertEqual(str(refused.exception)[:3], "452")  # insufficient storage
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), b"old backup" * 1000)
+                self.assertEqual(os.listdir(os.path.dirname(path)), ["shuji.zip"])
+            # What fits is stored and confirmed.
+            ftp.storbinary("STOR books/shuji.zip", io.BytesIO(b"x" * self.limit))
+        self.assertEqual(os.path.getsize(path), self.limit)
+        self.assertTrue(self.server.alive())
+
+
+class Listening(ServerCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "share")
+        os.makedirs(self.root)
+        # What earlier versions wrote for "every interface" is this machine only now.
+        self.server = Server(PROGRAM, self.tmp.name, self.root, address="")
+
+    def test_this_machine_only_by_default(self):
+        port = "%04X" % self.server.port
+        with open("/proc/net/tcp") as f:
+            listening = [line.split()[1] for line in f.readlines()[1:] if line.split()[3] == "0A"]
+        self.assertIn("0100007F:" + port, listening)
+        self.assertNotIn("00000000:" + port, listening)
+        with open("/proc/net/tcp6") as f:
+            self.assertFalse([line for line in f.readlines()[1:] if line.split()[1].endswith(":" + port)
+                              and line.split()[3] == "0A"])
+
+
+class LogLines(ServerCase):
+    def test_control_characters_never_reach_the_log_raw(self):
+        ftp = self.client(login=False)
+        self.assertEqual(reply_code(ftp, b"USER evil\x1b[2J\x07name\r\n"), 331)
+        self.assertEqual(reply_code(ftp, b"PASS wrong\r\n"), 530)
+        ftp.close()
+        time.sleep(0.2)
+        text = self.server.log_text()
+        self.assertIn("evil\\x1b[2J\\x07name", text)
+        self.assertNotIn("\x1b", text)
+        self.assertNotIn("\x07", text)
+
+
 class Logins(ServerCase):
     limits = {"failDelayMs": 100}
 
@@ -254,14 +355,28 @@ class DataConnections(ServerCase):
                     self.assertEqual(buffer.getvalue(), payload)
 
 
+def greeting_of(s, timeout=10):
+    """The first reply line a raw socket gets, b"" when none comes in time."""
+    s.settimeout(timeout)
+    try:
+        return s.recv(200)
+    except OSError:
+        return b""
+
+
 class ConnectionLimit(ServerCase):
-    def test_two_hundred_idle_connections(self):
-        socks, welcomes = [], []
+    def test_a_burst_of_two_hundred_connections(self):
+        # All at once, as a burst of clients would: each gets its answer
+        # (welcome or 421), none is left waiting in a full listen queue.
+        socks = []
         for _ in range(200):
-            s = socket.create_connection(("127.0.0.1", self.server.port), timeout=10)
+            s = socket.socket()
+            s.setblocking(False)
+            s.connect_ex(("127.0.0.1", self.server.port))
             socks.append(s)
         for s in socks:
-            welcomes.append(s.recv(200)[:3])
+            select.select([], [s], [], 10)
+        welcomes = [greeting_of(s)[:3] for s in socks]
         self.assertEqual(welcomes.count(b"220"), 10)
         self.assertEqual(welcomes.count(b"421"), 190)
         for s in socks:
@@ -270,9 +385,64 @@ class ConnectionLimit(ServerCase):
         with self.client() as ftp:
             self.assertEqual(ftp.pwd(), "/")
 
+    def test_strangers_give_way_to_the_author(self):
+        # Ten connections that never log in but keep talking: once they have
+        # had their time, a new connection takes the place of the oldest,
+        # and logged-in sessions have places of their own.
+        squatters = [self.client(login=False) for _ in range(10)]
+        with self.assertRaises(ftplib.error_temp):
+            self.client()
+        deadline = time.monotonic() + 5.5
+        while time.monotonic() < deadline:
+            for ftp in squatters:
+                ftp.voidcmd("NOOP")
+            time.sleep(0.5)
+        authors = [self.client() for _ in range(10)]
+        for ftp in authors:
+            self.assertEqual(ftp.pwd(), "/")
+        with self.assertRaises((ftplib.error_temp, EOFError, ConnectionError)):
+            self.client()  # the eleventh logged-in session is one too many
+        for ftp in authors:
+            ftp.quit()
+        for ftp in squatters:
+            ftp.close()
+
+    def test_a_client_that_never_reads_cannot_swell_the_server(self):
+        before = self.server.memory_kb()
+        s = socket.create_connection(("127.0.0.1", self.server.port))
+        s.setblocking(False)
+        line = b"NOOP\r\n" * 10000
+        sent, stuck_since = 0, None
+        while sent < 800 << 20:
+            try:
+                sent += s.send(line)
+                stuck_since = None
+            except BlockingIOError:
+                # The server stopped reading: its replies wait for us.
+                stuck_since = stuck_since or time.monotonic()
+                if time.monotonic() - stuck_since > 2:
+                    break
+                time.sleep(0.01)
+            except OSError:
+                break  # closed on us: as good
+        self.assertLess(sent, 100 << 20)
+        self.assertLess(self.server.memory_kb() - before, 64 * 1024)
+        s.close()
+        with self.client() as ftp:
+            self.assertEqual(ftp.pwd(), "/")
+
 
 class TimeLimits(ServerCase):
-    limits = {"idleSeconds": 2, "dataConnectSeconds": 1, "dataStallSeconds": 1}
+    limits = {"idleSeconds": 2, "dataConnectSeconds": 1, "dataStallSeconds": 1, "loginSeconds": 2}
+
+    def test_the_login_clock_does_not_wait_for_commands(self):
+        ftp = self.client(login=False)
+        started = time.monotonic()
+        with self.assertRaises((ftplib.error_temp, EOFError, ConnectionError)):
+            while time.monotonic() - started < 10:
+                ftp.voidcmd("NOOP")
+                time.sleep(0.3)
+        self.assertLess(time.monotonic() - started, 5)
 
     def test_an_idle_session_is_closed(self):
         ftp = self.client()

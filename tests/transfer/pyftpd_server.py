@@ -3,18 +3,20 @@
 Binds a free port and prints "PORT <n>" once it listens, then serves until it
 is ended. Options give it the faults and features a real server may have:
 rights withheld, data connections cut after some bytes, a slow data line,
-explicit TLS with a certificate of its own making.
+explicit TLS with a certificate of its own making, no SIZE command and a
+download that ends early but is reported complete.
 """
 
 import argparse
 import datetime
+import io
 import ipaddress
 import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FileProducer, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -90,6 +92,9 @@ def main():
     parser.add_argument("--throttle", type=int, default=0, help="bytes per second each way")
     parser.add_argument("--tls-dir", default="", help="make a certificate here and offer explicit TLS")
     parser.add_argument("--tls-required", action="store_true")
+    parser.add_argument("--no-size", action="store_true", help="answer SIZE as an unknown command")
+    parser.add_argument("--short-after", type=int, default=0,
+                        help="send only this many bytes of a download, then say 226 all the same")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
@@ -127,6 +132,16 @@ def main():
     if args.cut_after:
         dtp = cutting(dtp, args.cut_after)
     handler = type("Handler", (handler,), {})
+    if args.no_size:
+        handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items() if k != "SIZE"}
+    if args.short_after:
+        def short_retr(self, file):
+            with self.run_as_current_user(self.fs.open, file, "rb") as whole:
+                piece = io.BytesIO(whole.read(args.short_after))
+            producer = FileProducer(piece, self._current_type)
+            self.push_dtp_data(producer, isproducer=True, file=piece, cmd="RETR")
+            return file
+        handler.ftp_RETR = short_retr
     handler.authorizer = authorizer
     handler.dtp_handler = dtp
     handler.banner = "pyftpdlib ready."

@@ -52,12 +52,17 @@ class TestTransferCommands : public QObject {
     }
 
     static QString sheetName(AppFixture& fx) { return fx.editor()->sheetFacet()->currentSheetName(); }
+    // A download's message says where the archive went.
+    static QString downloaded(const yz::DataDir& data) {
+        return QStringLiteral("下载备份成功！\n书籍.zip已保存到：") + data.downloadedArchive();
+    }
 
 private Q_SLOTS:
     void initTestCase() {
+        // An empty access folder, as a new author's server has: the first
+        // upload of each route makes its folders.
         m_serverRoot = m_dir.filePath(QStringLiteral("server"));
-        QDir().mkpath(m_serverRoot + QStringLiteral("/WEB/beifen"));
-        QDir().mkpath(m_serverRoot + QStringLiteral("/beifen"));
+        QDir().mkpath(m_serverRoot);
         const QString config = m_dir.filePath(QStringLiteral("ftpd.ini"));
         QVERIFY(writeConfig(programPath(), config, m_serverRoot));
         m_server = std::make_unique<ServerProcess>(programPath(), config);
@@ -86,7 +91,7 @@ private Q_SLOTS:
         // The second transfer asks nothing: the account comes from its file.
         fx.prompter.clear();
         QVERIFY(runTransfer(fx, &TransferCommands::cloudDownload));
-        QCOMPARE(fx.prompter.messageTexts(), QStringList{QStringLiteral("下载备份成功！")});
+        QCOMPARE(fx.prompter.messageTexts(), QStringList{downloaded(data)});
         QCOMPARE(sheetName(fx), QStringLiteral("正在从云备份下载：已下载"));
         QCOMPARE(readBytes(data.downloadedArchive()), readBytes(remote));
         QCOMPARE(readBytes(data.books() + QStringLiteral("/我的书/第一卷/第1章.ewd")), QByteArray("chapter"));
@@ -97,8 +102,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("configured");
         QTest::addColumn<bool>("upload");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no settings file") << "inkfan" << false << true << "连接FTP服务器失败";
-        QTest::newRow("nothing uploaded yet") << "newcomer" << true << false << "下载失败";
+        QTest::newRow("no settings file") << "inkfan" << false << true
+                                          << "连接FTP服务器失败\n还没有设置云服务器：请先在“云存 › "
+                                             "云备份设置…”中填写服务器地址、账号和密码。";
+        QTest::newRow("nothing uploaded yet")
+            << "newcomer" << true << false
+            << "下载失败\n服务器上没有这个账号的备份（还没有上传过），或没有读取的权限。";
     }
     void cloudFailuresSayWhatFailed() {
         QFETCH(QString, account);
@@ -110,7 +119,14 @@ private Q_SLOTS:
             pointCloudAtServer(fx);
         QVERIFY(writeBytes(fx.app->dataDir().downloadedArchive(), "earlier"));
         QVERIFY(yz::transfer::writeAccountFile(fx.app->dataDir().cloudAccountFile(), account));
-        QVERIFY(runTransfer(fx, upload ? &TransferCommands::cloudUpload : &TransferCommands::cloudDownload));
+        if (configured) {
+            QVERIFY(
+                runTransfer(fx, upload ? &TransferCommands::cloudUpload : &TransferCommands::cloudDownload));
+        } else {
+            // Nothing to connect to: said at once, no transfer starts.
+            fx.app->transfer()->cloudUpload();
+            QVERIFY(!fx.app->transfer()->uploadWorker());
+        }
         QCOMPARE(fx.prompter.messageTexts(), QStringList{message});
         QCOMPARE(readBytes(fx.app->dataDir().downloadedArchive()), QByteArray("earlier"));
     }
@@ -131,6 +147,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, answer);
         QFETCH(QStringList, messages);
         AppFixture fx;
+        pointCloudAtServer(fx);
         fx.prompter.queueInput(answer);
         fx.app->transfer()->cloudUpload();
         QVERIFY(!fx.app->transfer()->uploadWorker());
@@ -211,8 +228,11 @@ private Q_SLOTS:
             QVERIFY(dialog->testResult().startsWith(right ? QStringLiteral("连接成功")
                                                           : QStringLiteral("连接FTP服务器失败")));
         }
+        dialog->findChild<QLineEdit*>(QStringLiteral("WebDAV地址"))
+            ->setText(QStringLiteral("https://dav.jianguoyun.com/dav/"));
         dialog->accept();
         const QString file = CloudSettings::filePath(fx.app->dataDir());
+        QCOMPARE(CloudSettings::load(file).webdavUrl, QStringLiteral("https://dav.jianguoyun.com/dav/"));
         QCOMPARE(CloudSettings::load(file).password, Password);
         QCOMPARE(CloudSettings::load(file).port, m_server->port());
         QCOMPARE(CloudSettings::load(file).stallTimeoutSeconds, 7);
@@ -251,7 +271,8 @@ private Q_SLOTS:
         fx.prompter.queueInput(Password);
         QVERIFY(runTransfer(fx, &TransferCommands::localUpload));
         QCOMPARE(fx.prompter.messageTexts(),
-                 QStringList{QStringLiteral("连接本地服务器失败，请设置砚舟文件夹内的FTP本地服务器！")});
+                 QStringList{QStringLiteral("连接本地服务器失败，请设置砚舟文件夹内的FTP本地服务器！\n"
+                                            "无法连接到服务器：地址或端口不对，或服务器没有运行。")});
         QCOMPARE(fx.prompter.shown().at(1).input.title, QStringLiteral("输入密码："));
         QVERIFY(fx.prompter.shown().at(1).input.password);
         QCOMPARE(readBytes(data.localAccountFile()), Account.toUtf8());
@@ -271,7 +292,7 @@ private Q_SLOTS:
 
         fx.prompter.clear();
         QVERIFY(runTransfer(fx, &TransferCommands::localDownload));
-        QCOMPARE(fx.prompter.messageTexts(), QStringList{QStringLiteral("下载备份成功！")});
+        QCOMPARE(fx.prompter.messageTexts(), QStringList{downloaded(data)});
         QCOMPARE(sheetName(fx), QStringLiteral("正在从本地FTP备份下载：已完成"));
         QCOMPARE(readBytes(data.downloadedArchive()), readBytes(remote));
     }

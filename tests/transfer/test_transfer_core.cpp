@@ -6,16 +6,21 @@
 #include "transfer/books_archive.h"
 #include "transfer/cloud_settings.h"
 #include "transfer/ftp_client.h"
+#include "transfer/partial_files.h"
 #include "transfer/transfer_worker.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace yz::transfer;
@@ -231,6 +236,78 @@ private Q_SLOTS:
         QCOMPARE(readBytes(plan.downloadPath), readBytes(remote));
     }
 
+    // A new author's server has none of the folders: the first upload makes
+    // each of them, parents first.
+    void firstUploadMakesEveryFolder() {
+        auto archive = std::make_shared<BooksArchive>();
+        TransferPlan plan = uploadPlan(QStringLiteral("newcomer"));
+        plan.remoteBase = QStringLiteral("EMPTY/beifen/");
+        QCOMPARE(runWorker(plan, archive), TransferOutcome::Succeeded);
+        QCOMPARE(readBytes(m_serverRoot + QStringLiteral("/EMPTY/beifen/newcomer/shuji.zip")),
+                 readBytes(plan.archivePath));
+    }
+
+    // A name that is not UTF-8 (what unzipping a Windows archive leaves) is
+    // packed under its very bytes, unflagged; a link back up the tree is no
+    // endless walk.
+    void archiveKeepsNamesThatAreNotUtf8() {
+        QTemporaryDir dir;
+        const QByteArray books = QFile::encodeName(dir.filePath(QStringLiteral("书籍")));
+        const QByteArray gbkName = "\xb5\xda" "1" "\xd5\xc2.txt"; // "第1章.txt" in GBK
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("书籍/书"))));
+        {
+            QFile written;
+            QByteArray file = books;
+            file.append("/书/").append(gbkName);
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            QVERIFY(written.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle));
+            QCOMPARE(written.write("GBK 名字的章节"), qint64(QByteArray("GBK 名字的章节").size()));
+        }
+        QVERIFY(QFile::link(QStringLiteral(".."), dir.filePath(QStringLiteral("书籍/书/上一层"))));
+        const QString path = dir.filePath(QStringLiteral("raw.zip"));
+        QString error;
+        const auto packed = BooksArchive().pack(dir.filePath(QStringLiteral("书籍")), path, nullptr, {}, &error);
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("书籍/书/上一层"))));
+        QVERIFY2(packed == BooksArchive::Result::Packed, qPrintable(error));
+
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        QVERIFY(zip);
+        QList<QByteArray> names;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+            names.append(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW));
+        QCOMPARE(names, (QList<QByteArray>{"书/", QByteArray("书/").append(gbkName), "书/上一层/"}));
+        zip_stat_t stat;
+        QCOMPARE(zip_stat_index(zip, 1, ZIP_FL_ENC_RAW, &stat), 0);
+        QByteArray content(qsizetype(stat.size), 0);
+        zip_file_t* file = zip_fopen_index(zip, 1, 0);
+        QVERIFY(file);
+        QCOMPARE(zip_fread(file, content.data(), stat.size), zip_int64_t(stat.size));
+        zip_fclose(file);
+        zip_close(zip);
+        QCOMPARE(content, QByteArray("GBK 名字的章节"));
+    }
+
+    // What a packing killed half-way leaves ("shuji.zip.XXXXXX.part" and
+    // libzip's own file beside it) goes with the next packing; a partial
+    // file someone is writing, and any other name, stay.
+    void leftoverPartsAreRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shuji.zip"));
+        for (const QString& name :
+             {QStringLiteral("shuji.zip.Ab3dEf.part"), QStringLiteral("shuji.zip.Ab3dEf.part.Xy9Z12"),
+              QStringLiteral("shuji.zip.held00.part"), QStringLiteral("shuji.zip.notes")})
+            QVERIFY(writeBytes(dir.filePath(name), "left"));
+        QFile held(dir.filePath(QStringLiteral("shuji.zip.held00.part")));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QVERIFY(PartialFiles::hold(held.handle()));
+        QCOMPARE(BooksArchive().pack(m_books, path), BooksArchive::Result::Packed);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("shuji.zip"), QStringLiteral("shuji.zip.held00.part"),
+                              QStringLiteral("shuji.zip.notes")}));
+    }
+
     void failuresLeaveLocalFilesAsTheyWere() {
         auto archive = std::make_shared<BooksArchive>();
         const QString downloaded = m_dir.filePath(QStringLiteral("kept.zip"));
@@ -248,10 +325,28 @@ private Q_SLOTS:
         QCOMPARE(runWorker(plan, archive), TransferOutcome::Failed);
         QCOMPARE(readBytes(downloaded), QByteArray("earlier download"));
 
-        // No WEB/beifen on the server: the account folder cannot be made, the upload fails.
-        plan = uploadPlan(QStringLiteral("inkfan"));
-        plan.remoteBase = QStringLiteral("NOWEB/beifen/");
-        QCOMPARE(runWorker(plan, archive), TransferOutcome::Failed);
+        // A download that is no whole archive (as a server gives that ends
+        // the data early and still says 226) never replaces the old file.
+        const QString packed = m_dir.filePath(QStringLiteral("to-halve.zip"));
+        QCOMPARE(archive->pack(m_books, packed), BooksArchive::Result::Packed);
+        const QByteArray whole = readBytes(packed);
+        QVERIFY(whole.size() > 1000);
+        QVERIFY(writeBytes(m_serverRoot + QStringLiteral("/WEB/beifen/halved/shuji.zip"),
+                           whole.left(whole.size() / 2)));
+        plan = uploadPlan(QStringLiteral("halved"));
+        plan.direction = TransferPlan::Direction::Download;
+        plan.downloadPath = downloaded;
+        TransferWorker halved(plan, archive);
+        QSignalSpy halvedOutcome(&halved, &TransferWorker::outcome);
+        halved.start();
+        QVERIFY(halved.wait(60000));
+        QTRY_COMPARE(halvedOutcome.size(), 1);
+        QCOMPARE(halvedOutcome.first().first().value<TransferOutcome>(), TransferOutcome::Failed);
+        QVERIFY(halvedOutcome.first().at(1).toString().startsWith(
+            QStringLiteral("下载到的文件不是完整的压缩包")));
+        QCOMPARE(readBytes(downloaded), QByteArray("earlier download"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept.zip.*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
 
         // A missing books folder sends no stale archive.
         plan = uploadPlan(QStringLiteral("stale"));
@@ -265,6 +360,38 @@ private Q_SLOTS:
         QCOMPARE(runWorker(plan, archive, true), TransferOutcome::Cancelled);
         QVERIFY(!QFile::exists(plan.archivePath));
         QVERIFY(!QFile::exists(m_serverRoot + QStringLiteral("/WEB/beifen/cancelled")));
+    }
+
+    // A server whose disk fills with the last piece of the archive refuses
+    // it; the author is told the disk is full, the old backup stays.
+    void aFullServerDiskIsNamed() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("server"));
+        const QString config = dir.filePath(QStringLiteral("ftpd.ini"));
+        QVERIFY(writeConfig(programPath(), config, root) && QDir().mkpath(root));
+        auto archive = std::make_shared<BooksArchive>();
+        TransferPlan plan = uploadPlan(QStringLiteral("full"));
+        plan.booksFolder = dir.filePath(QStringLiteral("书籍"));
+        plan.archivePath = dir.filePath(QStringLiteral("shuji.zip"));
+        QByteArray chapter(300000, Qt::Uninitialized);
+        QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(chapter.data()), chapter.size() / 4);
+        QVERIFY(writeBytes(plan.booksFolder + QStringLiteral("/书/第1章.ewd"), chapter));
+        // Packed once here for its size: the upload packs the same bytes again.
+        QCOMPARE(archive->pack(plan.booksFolder, plan.archivePath), BooksArchive::Result::Packed);
+        const qint64 size = QFileInfo(plan.archivePath).size();
+        ServerProcess server(programPath(), config, {}, true, rlim_t(size - 5000));
+        QVERIFY2(server.port() != 0, qPrintable(server.log()));
+        const QString remote = root + QStringLiteral("/WEB/beifen/full/shuji.zip");
+        QVERIFY(writeBytes(remote, "old backup"));
+        plan.endpoint.port = server.port();
+        TransferWorker worker(plan, archive);
+        QSignalSpy outcome(&worker, &TransferWorker::outcome);
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QTRY_COMPARE(outcome.size(), 1);
+        QCOMPARE(outcome.first().first().value<TransferOutcome>(), TransferOutcome::Failed);
+        QCOMPARE(outcome.first().at(1).toString(), QStringLiteral("服务器磁盘已满，放不下这个备份。"));
+        QCOMPARE(readBytes(remote), QByteArray("old backup"));
     }
 
     // The same transfers against Debian's pyftpdlib, a server we did not write.
@@ -360,6 +487,7 @@ private Q_SLOTS:
         FtpEndpoint e = endpoint(true);
         e.password = QStringLiteral("p\"a\\ss=;#");
         e.caFile = QStringLiteral("/证书/\"自签\" ca.pem");
+        e.webdavUrl = QStringLiteral("https://dav.jianguoyun.com/dav/");
         e.connectTimeoutSeconds = 3;
         e.stallTimeoutSeconds = 4;
         QVERIFY(CloudSettings::save(path, e));
@@ -371,6 +499,7 @@ private Q_SLOTS:
         QCOMPARE(back.password, e.password);
         QCOMPARE(back.passive, true);
         QCOMPARE(back.caFile, e.caFile);
+        QCOMPARE(back.webdavUrl, e.webdavUrl);
         QCOMPARE(back.connectTimeoutSeconds, 3);
         QCOMPARE(back.stallTimeoutSeconds, 4);
 

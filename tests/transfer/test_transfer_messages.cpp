@@ -44,6 +44,28 @@ QByteArray noise(qsizetype size) {
     return bytes;
 }
 
+// A whole ZIP archive of about `size` bytes, as an earlier upload left on the server.
+QByteArray archiveOf(qsizetype size) {
+    QTemporaryDir dir;
+    if (!writeBytes(dir.filePath(QStringLiteral("书/章.ewd")), noise(size)))
+        return {};
+    const QString path = dir.filePath(QStringLiteral("shuji.zip"));
+    if (BooksArchive().pack(dir.filePath(QStringLiteral("书")), path) != BooksArchive::Result::Packed)
+        return {};
+    return readBytes(path);
+}
+
+// What the program logged, through Qt's message handler as the log file gets it.
+QStringList& logged() {
+    static QStringList lines;
+    return lines;
+}
+QtMessageHandler previousHandler = nullptr;
+void keepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    logged().append(text);
+    previousHandler(type, context, text);
+}
+
 quint16 closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
@@ -61,6 +83,7 @@ enum class Fault {
     DataCut,
     NothingUploaded,
     NoBooksFolder,
+    ShortDownload,
     Cancel
 };
 
@@ -72,13 +95,17 @@ class TestTransferMessages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qRegisterMetaType<Fault>(); }
+    void initTestCase() {
+        qRegisterMetaType<Fault>();
+        previousHandler = qInstallMessageHandler(keepLogLine);
+    }
 
     void everyEndingOfBothRoutes_data() {
         QTest::addColumn<bool>("cloud");
         QTest::addColumn<bool>("upload");
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("message"); // empty: nothing is said
+        QTest::addColumn<QString>("reason");  // the message's second line
 
         const QString uploaded = QStringLiteral("上传备份成功！");
         const QString downloaded = QStringLiteral("下载备份成功！");
@@ -86,40 +113,66 @@ private Q_SLOTS:
         const QString cloudDown = QStringLiteral("下载失败");
         const QString localUp = QStringLiteral("上传备份失败！");
         const QString localDown = QStringLiteral("下载备份失败！");
+        const QString loginRefused = QStringLiteral("服务器拒绝登录：账号或密码不对。");
+        const QString noServer = QStringLiteral("无法连接到服务器：地址或端口不对，或服务器没有运行。");
+        const QString timedOut = QStringLiteral("服务器长时间没有回应（超时）。");
+        const QString cut = QStringLiteral("传输中途连接断开，备份没有传完。");
+        const QString nothingThere =
+            QStringLiteral("服务器上没有这个账号的备份（还没有上传过），或没有读取的权限。");
+        const QString noBooks = QStringLiteral("书籍文件夹不存在，没有可以上传的内容。");
+        const QString noRight = QStringLiteral("服务器上没有备份文件夹且无法创建，或没有写入的权限。");
+        const QString shortDownload = QStringLiteral(
+            "下载到的文件不是完整的压缩包（文件不完整或不是压缩包），原来的书籍.zip没有被替换。");
 
-        QTest::newRow("cloud upload") << true << true << Fault::None << uploaded;
-        QTest::newRow("cloud download") << true << false << Fault::None << downloaded;
+        QTest::newRow("cloud upload") << true << true << Fault::None << uploaded << QString();
+        QTest::newRow("cloud download") << true << false << Fault::None << downloaded << QString();
         QTest::newRow("cloud upload, login refused")
-            << true << true << Fault::LoginRefused << CloudConnectFailed;
+            << true << true << Fault::LoginRefused << CloudConnectFailed << loginRefused;
         QTest::newRow("cloud download, login refused")
-            << true << false << Fault::LoginRefused << CloudConnectFailed;
-        QTest::newRow("cloud upload, no server") << true << true << Fault::NoServer << CloudConnectFailed;
+            << true << false << Fault::LoginRefused << CloudConnectFailed << loginRefused;
+        QTest::newRow("cloud upload, no server")
+            << true << true << Fault::NoServer << CloudConnectFailed << noServer;
         QTest::newRow("cloud upload, never answers")
-            << true << true << Fault::NeverAnswers << CloudConnectFailed;
+            << true << true << Fault::NeverAnswers << CloudConnectFailed << timedOut;
         QTest::newRow("cloud download, never answers")
-            << true << false << Fault::NeverAnswers << CloudConnectFailed;
-        QTest::newRow("cloud upload, no WEB/beifen") << true << true << Fault::NoBackupFolder << cloudUp;
-        QTest::newRow("cloud upload, data line cut") << true << true << Fault::DataCut << cloudUp;
-        QTest::newRow("cloud download, data line cut") << true << false << Fault::DataCut << cloudDown;
+            << true << false << Fault::NeverAnswers << CloudConnectFailed << timedOut;
+        // First use: an empty server gets WEB, WEB/beifen and the account folder.
+        QTest::newRow("cloud upload, first use on an empty server")
+            << true << true << Fault::NoBackupFolder << uploaded << QString();
+        QTest::newRow("cloud upload, data line cut") << true << true << Fault::DataCut << cloudUp << cut;
+        QTest::newRow("cloud download, data line cut") << true << false << Fault::DataCut << cloudDown << cut;
         QTest::newRow("cloud download, nothing uploaded")
-            << true << false << Fault::NothingUploaded << cloudDown;
-        QTest::newRow("cloud upload, no books folder") << true << true << Fault::NoBooksFolder << cloudUp;
-        QTest::newRow("cloud upload, cancelled") << true << true << Fault::Cancel << QString();
-        QTest::newRow("cloud download, cancelled") << true << false << Fault::Cancel << QString();
+            << true << false << Fault::NothingUploaded << cloudDown << nothingThere;
+        QTest::newRow("cloud download, cut short and reported whole")
+            << true << false << Fault::ShortDownload << cloudDown << shortDownload;
+        QTest::newRow("cloud upload, no books folder")
+            << true << true << Fault::NoBooksFolder << cloudUp << noBooks;
+        QTest::newRow("cloud upload, cancelled") << true << true << Fault::Cancel << QString() << QString();
+        QTest::newRow("cloud download, cancelled")
+            << true << false << Fault::Cancel << QString() << QString();
 
-        QTest::newRow("local upload") << false << true << Fault::None << uploaded;
-        QTest::newRow("local download") << false << false << Fault::None << downloaded;
+        QTest::newRow("local upload") << false << true << Fault::None << uploaded << QString();
+        QTest::newRow("local download") << false << false << Fault::None << downloaded << QString();
+        QTest::newRow("local upload, first use on an empty server")
+            << false << true << Fault::NoBackupFolder << uploaded << QString();
         QTest::newRow("local upload, login refused")
-            << false << true << Fault::LoginRefused << LocalConnectFailed;
-        QTest::newRow("local download, no server") << false << false << Fault::NoServer << LocalConnectFailed;
-        QTest::newRow("local upload, no upload right") << false << true << Fault::NoUploadRight << localUp;
-        QTest::newRow("local upload, data line cut") << false << true << Fault::DataCut << localUp;
-        QTest::newRow("local download, data line cut") << false << false << Fault::DataCut << localDown;
+            << false << true << Fault::LoginRefused << LocalConnectFailed << loginRefused;
+        QTest::newRow("local download, no server")
+            << false << false << Fault::NoServer << LocalConnectFailed << noServer;
+        QTest::newRow("local upload, no upload right")
+            << false << true << Fault::NoUploadRight << localUp << noRight;
+        QTest::newRow("local upload, data line cut") << false << true << Fault::DataCut << localUp << cut;
+        QTest::newRow("local download, data line cut")
+            << false << false << Fault::DataCut << localDown << cut;
         QTest::newRow("local download, nothing uploaded")
-            << false << false << Fault::NothingUploaded << localDown;
-        QTest::newRow("local upload, no books folder") << false << true << Fault::NoBooksFolder << localUp;
-        QTest::newRow("local upload, cancelled") << false << true << Fault::Cancel << QString();
-        QTest::newRow("local download, cancelled") << false << false << Fault::Cancel << QString();
+            << false << false << Fault::NothingUploaded << localDown << nothingThere;
+        QTest::newRow("local download, cut short and reported whole")
+            << false << false << Fault::ShortDownload << localDown << shortDownload;
+        QTest::newRow("local upload, no books folder")
+            << false << true << Fault::NoBooksFolder << localUp << noBooks;
+        QTest::newRow("local upload, cancelled") << false << true << Fault::Cancel << QString() << QString();
+        QTest::newRow("local download, cancelled")
+            << false << false << Fault::Cancel << QString() << QString();
     }
 
     void everyEndingOfBothRoutes() {
@@ -127,16 +180,18 @@ private Q_SLOTS:
         QFETCH(bool, upload);
         QFETCH(Fault, fault);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
 
         // The server: its folders, the archive a download fetches, its faults.
         QTemporaryDir root;
         const QString base = cloud ? QStringLiteral("WEB/beifen/") : QStringLiteral("beifen/");
-        if (fault != Fault::NoBackupFolder)
+        if (fault != Fault::NoBackupFolder && fault != Fault::NoUploadRight)
             QDir().mkpath(root.filePath(base));
         // The local route's account folder is named after the server login.
         const QString remote =
             root.filePath(base + (cloud ? Account : ServerUser) + QStringLiteral("/shuji.zip"));
-        const QByteArray remoteBefore = noise(fault == Fault::Cancel ? 4 << 20 : 2 << 20);
+        const QByteArray remoteBefore = archiveOf(fault == Fault::Cancel ? 4 << 20 : 2 << 20);
+        QVERIFY(!remoteBefore.isEmpty());
         if (!upload && fault != Fault::NothingUploaded)
             QVERIFY(writeBytes(remote, remoteBefore));
         QStringList options;
@@ -146,6 +201,9 @@ private Q_SLOTS:
             options << QStringLiteral("--throttle") << QString::number(256 * 1024);
         if (fault == Fault::NoUploadRight)
             options << QStringLiteral("--perm") << QStringLiteral("elr");
+        if (fault == Fault::ShortDownload) // a server without SIZE that stops half-way and says 226
+            options << QStringLiteral("--no-size") << QStringLiteral("--short-after")
+                    << QString::number(remoteBefore.size() / 2);
         PyFtpServer server(root.path(), ServerUser, ServerPassword, options);
         QVERIFY2(server.port() != 0, qPrintable(server.log()));
         if (fault == Fault::NeverAnswers)
@@ -174,8 +232,10 @@ private Q_SLOTS:
             endpoint.port = port;
             endpoint.user = ServerUser;
             endpoint.password = password;
-            endpoint.connectTimeoutSeconds = 2;
-            endpoint.stallTimeoutSeconds = 2;
+            // pyftpdlib answers a wrong password only after three seconds
+            // (libcurl counts the login into the connection's time).
+            endpoint.connectTimeoutSeconds = fault == Fault::LoginRefused ? 10 : 2;
+            endpoint.stallTimeoutSeconds = fault == Fault::LoginRefused ? 10 : 2;
             QVERIFY(CloudSettings::save(CloudSettings::filePath(data), endpoint));
             QVERIFY(writeAccountFile(data.cloudAccountFile(), Account));
         } else {
@@ -190,6 +250,7 @@ private Q_SLOTS:
         // The command, and for a cancel the author's click on 取消 while the
         // archive is packed or fetched.
         QSignalSpy ended(transfers, &TransferCommands::transferEnded);
+        logged().clear();
         if (cloud)
             upload ? transfers->cloudUpload() : transfers->cloudDownload();
         else
@@ -209,11 +270,19 @@ private Q_SLOTS:
         QVERIFY(ended.wait(60000));
         const auto outcome = ended.first().first().value<TransferOutcome>();
 
-        // What was said.
-        QCOMPARE(fx.prompter.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        // What was said: the route's message, and why on a second line; a
+        // download says where the archive went.
+        if (fault == Fault::None && !upload)
+            reason = QStringLiteral("书籍.zip已保存到：") + data.downloadedArchive();
+        const QString said = reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+        QCOMPARE(fx.prompter.messageTexts(), message.isEmpty() ? QStringList() : QStringList{said});
         for (const auto& shown : fx.prompter.shown())
             QCOMPARE(shown.message.caption, QStringLiteral("信息："));
         QCOMPARE(fx.prompter.pendingAnswers(), 0);
+        // A failure's reason is in the log too, the password never.
+        if (!reason.isEmpty() && fault != Fault::None)
+            QVERIFY2(!logged().filter(reason).isEmpty(), qPrintable(logged().join(QLatin1Char('\n'))));
+        QVERIFY(logged().filter(password).isEmpty());
         QCOMPARE(outcome == TransferOutcome::Cancelled, fault == Fault::Cancel);
 
         // What changed.
@@ -227,7 +296,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(readBytes(data.booksArchive()), EarlierArchive);
         }
-        if (fault == Fault::None) {
+        const bool works = fault == Fault::None || fault == Fault::NoBackupFolder;
+        if (works) {
             QCOMPARE(readBytes(remote), readBytes(upload ? data.booksArchive() : data.downloadedArchive()));
             QCOMPARE(fx.editor()->sheetFacet()->currentSheetName(),
                      upload ? (cloud ? QStringLiteral("正在上传云备份：已上传")
@@ -264,7 +334,9 @@ private Q_SLOTS:
         const QString uploaded = QStringLiteral("上传备份成功！");
         QTest::newRow("offered and trusted") << true << true << false << uploaded;
         QTest::newRow("required, offered and trusted") << true << true << true << uploaded;
-        QTest::newRow("offered, certificate not trusted") << true << false << false << CloudConnectFailed;
+        QTest::newRow("offered, certificate not trusted")
+            << true << false << false
+            << CloudConnectFailed + QStringLiteral("\n服务器的加密证书不受信任，为安全起见没有登录。");
         QTest::newRow("required, not offered")
             << false << false << true
             << CloudConnectFailed + QStringLiteral("：服务器不提供加密传输（TLS），而设置要求加密传输，因此没"
@@ -310,7 +382,9 @@ private Q_SLOTS:
             QVERIFY(ended.wait(60000));
             const bool works = message == QStringLiteral("上传备份成功！");
             QCOMPARE(fx.prompter.messageTexts(),
-                     QStringList{works && !upload ? QStringLiteral("下载备份成功！") : message});
+                     QStringList{works && !upload ? QStringLiteral("下载备份成功！\n书籍.zip已保存到：") +
+                                                        data.downloadedArchive()
+                                                  : message});
             const QString remote =
                 root.filePath(QStringLiteral("WEB/beifen/") + Account + QStringLiteral("/shuji.zip"));
             if (works)

@@ -1,0 +1,144 @@
+#include "upload_target.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace yz::ftpd {
+
+namespace {
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void syncFolderOf(const QByteArray& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+UploadTarget::UploadTarget(int fd, QByteArray path, QByteArray temporary)
+    : m_fd(fd), m_path(std::move(path)), m_temporary(std::move(temporary)) {}
+
+UploadTarget::~UploadTarget() {
+    discard();
+}
+
+std::unique_ptr<UploadTarget> UploadTarget::replacing(const QString& path, QString* error) {
+    const QByteArray target = QFile::encodeName(path);
+    // Hidden beside the target, so the rename stays on one file system.
+    const QFileInfo info(path);
+    QByteArray temporary =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".upload-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError();
+        return nullptr;
+    }
+    ::fchmod(fd, 0644);
+    return std::unique_ptr<UploadTarget>(new UploadTarget(fd, target, temporary));
+}
+
+std::unique_ptr<UploadTarget> UploadTarget::appending(const QString& path, QString* error) {
+    const QByteArray target = QFile::encodeName(path);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = systemError();
+        return nullptr;
+    }
+    return std::unique_ptr<UploadTarget>(new UploadTarget(fd, target, {}));
+}
+
+std::unique_ptr<UploadTarget> UploadTarget::resuming(const QString& path, qint64 offset, QString* error) {
+    const QByteArray target = QFile::encodeName(path);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError();
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || offset > info.st_size || ::ftruncate(fd, offset) != 0 ||
+        ::lseek(fd, offset, SEEK_SET) != offset) {
+        *error = errno ? systemError() : QStringLiteral("续传位置超出文件长度");
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<UploadTarget>(new UploadTarget(fd, target, {}));
+}
+
+bool UploadTarget::fail(const char* step) {
+    m_errno = errno;
+    m_error = QString::fromUtf8(step) + QStringLiteral("：") + systemError();
+    return false;
+}
+
+bool UploadTarget::write(const char* data, qint64 size) {
+    if (m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return fail("写入文件失败");
+        }
+        data += written;
+        size -= written;
+        m_written += written;
+    }
+    // The disk starts on what has arrived while more arrives, so the sync at
+    // the end, which the upload's confirmation waits for, has little left to do.
+    if (!m_temporary.isEmpty() && m_written - m_flushedTo >= FlushStepBytes) {
+        ::sync_file_range(m_fd, m_flushedTo, m_written - m_flushedTo, SYNC_FILE_RANGE_WRITE);
+        m_flushedTo = m_written;
+    }
+    return true;
+}
+
+bool UploadTarget::commit() {
+    if (m_fd < 0)
+        return false;
+    // A full disk may show only here, at the sync or the close: the upload has
+    // failed then. The data and the file's length reach the disk here, its
+    // new name with the folder's sync below.
+    if (::fdatasync(m_fd) != 0)
+        return fail("文件写入磁盘失败");
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail("关闭文件失败");
+    if (!m_temporary.isEmpty()) {
+        if (std::rename(m_temporary.constData(), m_path.constData()) != 0)
+            return fail("替换文件失败");
+        m_temporary.clear();
+        syncFolderOf(m_path);
+    }
+    return true;
+}
+
+void UploadTarget::discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+}
+
+} // namespace yz::ftpd
