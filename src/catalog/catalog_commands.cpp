@@ -5,6 +5,7 @@
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_move.h"
 #include "catalog/entry_name.h"
+#include "catalog/folder_order.h"
 #include "platform/prompter.h"
 
 #include <QDirIterator>
@@ -39,6 +40,24 @@ QString CatalogCommands::pathOfChild(int parent, const QString& name) const {
     }
 }
 
+QString CatalogCommands::folderOf(int index) const {
+    return index == -1 ? m_folder.root() : pathOf(index);
+}
+
+void CatalogCommands::keepOrder(int parent) const {
+    if (parent != -1 && m_model.depth(parent) == 0)
+        return;
+    const QStringList shown = m_model.childTexts(parent);
+    QStringList natural = shown;
+    FolderOrder::sortNaturally(natural);
+    const QString folder = folderOf(parent);
+    if (shown == natural && !FolderOrder::exists(folder))
+        return;
+    QString error;
+    if (!FolderOrder::write(folder, shown, &error))
+        warn(error);
+}
+
 QString CatalogCommands::freeName(int parent, int& counter, const QString& prefix,
                                   const QString& suffix) const {
     for (;;) {
@@ -57,6 +76,7 @@ void CatalogCommands::addBook() {
     if (!m_folder.createFolder(m_folder.bookPath(name), &error))
         return warn(error);
     m_model.addItem(-1, name, CatalogModel::BookImage);
+    keepOrder(-1);
 }
 
 void CatalogCommands::addVolume() {
@@ -78,6 +98,7 @@ void CatalogCommands::addVolume() {
         return warn(error);
     m_model.addItem(book, name, CatalogModel::VolumeImage);
     m_model.expand(book);
+    keepOrder(book);
 }
 
 void CatalogCommands::addChapter() {
@@ -99,6 +120,7 @@ void CatalogCommands::addChapter() {
         return warn(error);
     m_model.addItem(volume, name, CatalogModel::ChapterImage);
     m_model.expand(volume);
+    keepOrder(volume);
 }
 
 bool CatalogCommands::rename(const QString& name) {
@@ -127,6 +149,7 @@ bool CatalogCommands::rename(const QString& name) {
         return false;
     }
     m_model.setItemText(current, name);
+    keepOrder(parent);
     return true;
 }
 
@@ -139,7 +162,9 @@ bool CatalogCommands::remove() {
         warn(error);
         return false;
     }
+    const int parent = m_model.parentIndex(current);
     m_model.deleteItem(current);
+    keepOrder(parent);
     return true;
 }
 
@@ -182,6 +207,8 @@ void CatalogCommands::move(int step) {
     if (result.outcome == CatalogMove::Outcome::NoSibling)
         return;
     m_model.rebuild(records);
+    if (!result.refused())
+        keepOrder(m_model.parentIndex(result.select));
     m_model.setCurrentItem(result.select);
 }
 
