@@ -17,6 +17,21 @@
 
 using yz::appearance::ZoomWindow;
 
+namespace {
+
+// Shows the window as the author meets it and puts `text` into its box.
+bool typeIntoBox(ZoomWindow& window, const QString& text) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.activateWindow();
+    window.box()->setFocus();
+    window.box()->setText(text);
+    return true;
+}
+
+} // namespace
+
 class TestZoomWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -80,11 +95,7 @@ private Q_SLOTS:
         for (const bool byEnter : {true, false}) {
             AppFixture fx;
             ZoomWindow window(fx.editor(), fx.window());
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.activateWindow();
-            window.box()->setFocus();
-            window.box()->setText(typed);
+            QVERIFY(typeIntoBox(window, typed));
             if (byEnter)
                 QTest::keyClick(window.box(), Qt::Key_Return);
             else
@@ -114,11 +125,7 @@ private Q_SLOTS:
 
         AppFixture fx;
         ZoomWindow window(fx.editor(), fx.window());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        window.box()->setFocus();
-        window.box()->setText(QStringLiteral("2.5e2"));
+        QVERIFY(typeIntoBox(window, QStringLiteral("2.5e2")));
         QTest::keyClick(window.box(), Qt::Key_Return);
         QCOMPARE(window.box()->text(), QStringLiteral("250"));
         QCOMPARE(fx.editor()->zoom(), 250);

@@ -415,6 +415,11 @@ private Q_SLOTS:
         formulaAt(editor, first, 1, 0, QStringLiteral("=A1+B1"));
         formulaAt(editor, second, 1, 0, QStringLiteral("=A1*B1"));
         QCOMPARE(TableTools::cellText(second, 1, 0), QStringLiteral("35"));
+        // Directions that would reach into the other table keep to their own.
+        formulaAt(editor, second, 1, 1,
+                  sideBySide ? QStringLiteral("=SUM(LEFT)") : QStringLiteral("=SUM(ABOVE)"));
+        const QString direction = sideBySide ? QStringLiteral("35") : QStringLiteral("7");
+        QCOMPARE(TableTools::cellText(second, 1, 1), direction);
         select(editor, first->cellAt(1, 1).firstPosition(), second->cellAt(0, 0).firstPosition());
         sideBySide ? editor.tableFacet()->mergeHorizontally() : editor.tableFacet()->mergeVertically();
         QCOMPARE(tablesOf(editor).size(), 1);
@@ -423,6 +428,7 @@ private Q_SLOTS:
         QCOMPARE(TableTools::cellText(first, cell.y(), cell.x()), QStringLiteral("35"));
         QCOMPARE(TableFormulas::formula(first, 1, 0), QStringLiteral("=A1+B1"));
         QCOMPARE(TableTools::cellText(first, 1, 0), QStringLiteral("3"));
+        QCOMPARE(TableTools::cellText(first, cell.y(), cell.x() + 1), direction);
         // A formula reads through the merged table afterwards too.
         retype(first, sideBySide ? 0 : 2, sideBySide ? 3 : 1, QStringLiteral("2"));
         QTRY_COMPARE(TableTools::cellText(first, cell.y(), cell.x()), QStringLiteral("10"));

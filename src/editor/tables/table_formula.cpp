@@ -440,6 +440,26 @@ QString TableFormula::shifted(const QString& formula, const FormulaShift& shift)
     return out;
 }
 
+QString TableFormula::pinnedDirection(const QString& formula, const QString& direction,
+                                      const QString& replacement) {
+    const QString text = normalised(formula);
+    QString out;
+    int at = 0;
+    while (at < text.size()) {
+        if (!isLetter(text.at(at)) || (at > 0 && (isLetter(text.at(at - 1)) || isDigit(text.at(at - 1))))) {
+            out.append(text.at(at++));
+            continue;
+        }
+        int end = at;
+        while (end < text.size() && (isLetter(text.at(end)) || isDigit(text.at(end))))
+            ++end;
+        const QString word = text.mid(at, end - at);
+        out.append(word.compare(direction, Qt::CaseInsensitive) == 0 ? replacement : word);
+        at = end;
+    }
+    return out;
+}
+
 TableFormula::Result TableFormula::evaluate(const QString& formula, const FormulaGrid& grid) {
     if (formula.size() > maxLength || formula.trimmed().isEmpty())
         return {0, Error::Syntax};

@@ -95,6 +95,18 @@ void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column
     };
     QList<Piece> pieces;
     QHash<QPoint, QString> formulas = TableFormulas::formulaCells(first);
+    // Below the first table, or right of it, the second one comes now.
+    for (auto it = formulas.begin(); it != formulas.end(); ++it) {
+        const int r = it.key().y(), c = it.key().x();
+        if (row > 0 && r + 1 < first->rows())
+            it.value() = TableFormula::pinnedDirection(it.value(), QStringLiteral("BELOW"),
+                                                       TableFormula::cellName(r + 1, c) + u':' +
+                                                           TableFormula::cellName(first->rows() - 1, c));
+        if (column > 0 && c + 1 < first->columns())
+            it.value() = TableFormula::pinnedDirection(it.value(), QStringLiteral("RIGHT"),
+                                                       TableFormula::cellName(r, c + 1) + u':' +
+                                                           TableFormula::cellName(r, first->columns() - 1));
+    }
     // The second table's formulas name its cells where they will stand in
     // the first: B1 of a table joined beside a three-column one is E1 then.
     const FormulaShift shift{FormulaShift::offset(second->rows(), row),
@@ -108,7 +120,18 @@ void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column
             const QString formula = format.stringProperty(TableFormulas::formulaProperty);
             if (!formula.isEmpty()) {
                 format.clearProperty(TableFormulas::formulaProperty);
-                formulas.insert(QPoint(column + c, row + r), TableFormula::shifted(formula, shift));
+                // Above a table joined below, left of one joined beside,
+                // now lies the first table: the direction keeps to its own.
+                QString pinned = formula;
+                if (row > 0 && r > 0)
+                    pinned = TableFormula::pinnedDirection(pinned, QStringLiteral("ABOVE"),
+                                                           TableFormula::cellName(0, c) + u':' +
+                                                               TableFormula::cellName(r - 1, c));
+                if (column > 0 && c > 0)
+                    pinned = TableFormula::pinnedDirection(pinned, QStringLiteral("LEFT"),
+                                                           TableFormula::cellName(r, 0) + u':' +
+                                                               TableFormula::cellName(r, c - 1));
+                formulas.insert(QPoint(column + c, row + r), TableFormula::shifted(pinned, shift));
             }
             pieces.append(
                 {r, c, cell.rowSpan(), cell.columnSpan(), format, cellContents(second, r, c).selection()});
