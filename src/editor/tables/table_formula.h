@@ -81,7 +81,8 @@ public:
     // The formula with the direction (ABOVE, BELOW, LEFT or RIGHT) where it
     // stands as an argument replaced by `replacement`, a range: a table
     // joined to another keeps reading the cells it read before.
-    static QString pinnedDirection(const QString& formula, const QString& direction, const QString& replacement);
+    static QString pinnedDirection(const QString& formula, const QString& direction,
+                                   const QString& replacement);
 
     // "A1" for row 0, column 0; "AB12" for row 11, column 27.
     static QString cellName(int row, int column);
