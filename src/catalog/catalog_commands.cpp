@@ -8,6 +8,7 @@
 #include "catalog/folder_order.h"
 #include "platform/prompter.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -158,13 +159,18 @@ bool CatalogCommands::remove() {
     if (m_model.depth(current) == 0 || !confirmRemoval(current))
         return false;
     QString error;
-    if (!m_folder.remove(pathOf(current), &error)) {
+    QString recycled;
+    const QString name = m_model.itemText(current);
+    if (!m_folder.remove(pathOf(current), &error, &recycled)) {
         warn(error);
         return false;
     }
     const int parent = m_model.parentIndex(current);
     m_model.deleteItem(current);
     keepOrder(parent);
+    if (!recycled.isEmpty())
+        m_prompter.inform(QStringLiteral("系统回收站不能用，“%1”已移到砚舟自己的回收站：\n%2")
+                              .arg(name, QDir::toNativeSeparators(recycled)));
     return true;
 }
 

@@ -52,6 +52,19 @@ QString DataDir::downloadedArchive() const {
     return inData(QStringLiteral("书籍.zip"));
 }
 
+QString DataDir::drafts() const {
+    return inData(QStringLiteral("草稿"));
+}
+QString DataDir::recycleBin() const {
+    return inData(QStringLiteral("回收站"));
+}
+QString DataDir::typingJournal() const {
+    return inData(QStringLiteral("即时记录.yzj"));
+}
+QString DataDir::lastDocumentFile() const {
+    return inData(QStringLiteral("设置/上次文档.ini"));
+}
+
 QString DataDir::join(const QString& base, const QString& part) {
     return base + QLatin1Char('/') + part;
 }

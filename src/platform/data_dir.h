@@ -25,6 +25,10 @@ public:
     QString ftpServerProgram() const;  // 砚舟/FTP本地服务器.exe
     QString booksArchive() const;      // 砚舟/shuji.zip
     QString downloadedArchive() const; // 砚舟/书籍.zip
+    QString drafts() const;            // 砚舟/草稿: text of no chapter and no file
+    QString recycleBin() const;        // 砚舟/回收站: deletions the system trash cannot take
+    QString typingJournal() const;     // 砚舟/即时记录.yzj: the last second of typing
+    QString lastDocumentFile() const;  // 砚舟/设置/上次文档.ini: what to open at the next start
 
     // A path inside the data folder; `relative` uses '/' and has no leading separator.
     QString inData(const QString& relative) const;
