@@ -4,6 +4,7 @@
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -21,6 +22,9 @@ private Q_SLOTS:
         // Deleted entries go to a trash of the test's own.
         static QTemporaryDir dataHome;
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        // A desktop's trash, as a session that has used it has one.
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
     }
 
     void init() {

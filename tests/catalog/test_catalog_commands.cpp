@@ -7,6 +7,7 @@
 #include "fixture_tree.h"
 #include "platform/scripted_prompter.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +68,9 @@ private Q_SLOTS:
     void initTestCase() {
         static QTemporaryDir dataHome;
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        // A desktop's trash, as a session that has used it has one.
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
     }
     void init() { m_counters = {}; }
 

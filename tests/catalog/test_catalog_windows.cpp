@@ -9,6 +9,7 @@
 #include "platform/data_dir.h"
 #include "platform/scripted_prompter.h"
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void initTestCase() {
         static QTemporaryDir dataHome;
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        // A desktop's trash, as a session that has used it has one.
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
     }
 
     void catalogWidth_data() {
