@@ -1,6 +1,7 @@
 #include "appearance_commands.h"
 
 #include "background_colours.h"
+#include "built_in_skins.h"
 #include "editor/document_editor.h"
 #include "editor/page_facet.h"
 #include "picture_box.h"
@@ -39,8 +40,10 @@ void AppearanceCommands::setPaperType() {
 }
 
 void AppearanceCommands::applySkin(int index) {
-    // A missing or empty file simply changes nothing.
-    m_page->setBackgroundPicture(SkinPack::filePath(m_dir, index), tileMode);
+    // Before any download, or where a download left no usable picture, the
+    // author still gets the skin: the program's own picture of it.
+    if (!m_page->setBackgroundPicture(SkinPack::filePath(m_dir, index), tileMode))
+        m_page->setBackgroundPictureData(BuiltInSkins::jpeg(index), tileMode);
 }
 
 bool AppearanceCommands::setBackgroundPicture(const QString& path) {

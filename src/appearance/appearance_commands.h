@@ -32,7 +32,7 @@ public:
 
     void setColour(int index); // index into BackgroundColours::all()
     void setPaperType();       // "置纸型"
-    void applySkin(int index); // index into SkinPack::skins()
+    void applySkin(int index); // index into SkinPack::skins(); the built-in picture when its file is unusable
     bool setBackgroundPicture(const QString& path);
 
     // Fetches the five skins behind a modal progress window that names the

@@ -1,5 +1,6 @@
 #include "books_folder.h"
 
+#include "catalog/folder_order.h"
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 #include "platform/file_attributes.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +60,7 @@ QString nameOf(const std::filesystem::path& path) {
 #endif
 }
 
-// The entries of one folder, "." and ".." left out, in code-point order.
+// The entries of one folder, "." and ".." left out, in natural order.
 // A folder that cannot be listed gives nothing.
 std::vector<Entry> entriesOf(const QString& folder) {
     namespace fs = std::filesystem;
@@ -75,7 +77,7 @@ std::vector<Entry> entriesOf(const QString& folder) {
         found.push_back(std::move(entry));
     }
     std::sort(found.begin(), found.end(),
-              [](const Entry& a, const Entry& b) { return BooksFolder::codePointLess(a.name, b.name); });
+              [](const Entry& a, const Entry& b) { return FolderOrder::naturalLess(a.name, b.name); });
     return found;
 }
 
@@ -118,12 +120,24 @@ QString chapterName(const QString& fileName) {
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-// UTF-16 units compare in code-point order once the surrogates (which code
-// points above U+FFFF use) are lifted above the rest of the BMP.
-char32_t orderKey(char16_t unit) {
-    if (unit >= 0xD800)
-        return unit >= 0xE000 ? unit - 0x800 : unit + 0x2000;
-    return unit;
+// Puts the entries of `folder` into the order its order file keeps, if any.
+template <typename T, typename Name> void keepOrder(QList<T>& entries, const QString& folder, Name name) {
+    const QStringList kept = FolderOrder::read(folder);
+    if (kept.isEmpty())
+        return;
+    QStringList names;
+    names.reserve(entries.size());
+    for (const T& entry : entries)
+        names.append(name(entry));
+    const QStringList arranged = FolderOrder::arrange(names, kept);
+    QHash<QString, qsizetype> at;
+    for (qsizetype k = 0; k < names.size(); ++k)
+        at.insert(names.at(k), k);
+    QList<T> ordered;
+    ordered.reserve(entries.size());
+    for (const QString& n : arranged)
+        ordered.append(std::move(entries[at.value(n)]));
+    entries = std::move(ordered);
 }
 
 } // namespace
@@ -161,26 +175,16 @@ BooksListing BooksFolder::list() const {
             for (const Entry& chapter : chapters)
                 if (isChapterFile(chapter, volumeFolder))
                     volume.chapters.append(chapterName(chapter.name));
+            // Cutting ".ewd" can change the natural order (第1章a.ewd, 第1章.ewd).
+            FolderOrder::sortNaturally(volume.chapters);
+            volume.chapters = FolderOrder::arrange(volume.chapters, FolderOrder::read(volumeFolder));
             book.volumes.append(std::move(volume));
         }
+        keepOrder(book.volumes, bookFolder, [](const BooksListing::Volume& v) { return v.name; });
         listing.books.append(std::move(book));
     }
+    keepOrder(listing.books, m_root, [](const BooksListing::Book& b) { return b.name; });
     return listing;
-}
-
-bool BooksFolder::codePointLess(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
-        if (x != y)
-            return orderKey(x) < orderKey(y);
-    }
-    return a.size() < b.size();
-}
-
-void BooksFolder::sortByCodePoint(QStringList& names) {
-    std::sort(names.begin(), names.end(), codePointLess);
 }
 
 bool BooksFolder::occupied(const QString& path) {

@@ -21,13 +21,9 @@ public:
 
     // Reads the three levels. Folders and files the catalog does not show are
     // skipped silently, and so is anything that cannot be listed; symbolic
-    // links are never followed, so nothing outside the folder is shown.
+    // links are never followed, so nothing outside the folder is shown. Each
+    // folder's entries come in its kept order (FolderOrder), else naturally.
     BooksListing list() const;
-
-    // Names of one folder's entries in code-point order: what the Windows
-    // listing gives, so 第10章 comes before 第1章.
-    static void sortByCodePoint(QStringList& names);
-    static bool codePointLess(const QString& a, const QString& b);
 
     // True when anything, even a dangling link, has this path.
     static bool occupied(const QString& path);

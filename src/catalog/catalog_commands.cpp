@@ -5,6 +5,7 @@
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_move.h"
 #include "catalog/entry_name.h"
+#include "catalog/folder_order.h"
 #include "platform/prompter.h"
 
 #include <QDir>
@@ -40,6 +41,24 @@ QString CatalogCommands::pathOfChild(int parent, const QString& name) const {
     }
 }
 
+QString CatalogCommands::folderOf(int index) const {
+    return index == -1 ? m_folder.root() : pathOf(index);
+}
+
+void CatalogCommands::keepOrder(int parent) const {
+    if (parent != -1 && m_model.depth(parent) == 0)
+        return;
+    const QStringList shown = m_model.childTexts(parent);
+    QStringList natural = shown;
+    FolderOrder::sortNaturally(natural);
+    const QString folder = folderOf(parent);
+    if (shown == natural && !FolderOrder::exists(folder))
+        return;
+    QString error;
+    if (!FolderOrder::write(folder, shown, &error))
+        warn(error);
+}
+
 QString CatalogCommands::freeName(int parent, int& counter, const QString& prefix,
                                   const QString& suffix) const {
     for (;;) {
@@ -58,6 +77,7 @@ void CatalogCommands::addBook() {
     if (!m_folder.createFolder(m_folder.bookPath(name), &error))
         return warn(error);
     m_model.addItem(-1, name, CatalogModel::BookImage);
+    keepOrder(-1);
 }
 
 void CatalogCommands::addVolume() {
@@ -79,6 +99,7 @@ void CatalogCommands::addVolume() {
         return warn(error);
     m_model.addItem(book, name, CatalogModel::VolumeImage);
     m_model.expand(book);
+    keepOrder(book);
 }
 
 void CatalogCommands::addChapter() {
@@ -100,6 +121,7 @@ void CatalogCommands::addChapter() {
         return warn(error);
     m_model.addItem(volume, name, CatalogModel::ChapterImage);
     m_model.expand(volume);
+    keepOrder(volume);
 }
 
 bool CatalogCommands::rename(const QString& name) {
@@ -128,6 +150,7 @@ bool CatalogCommands::rename(const QString& name) {
         return false;
     }
     m_model.setItemText(current, name);
+    keepOrder(parent);
     return true;
 }
 
@@ -142,7 +165,9 @@ bool CatalogCommands::remove() {
         warn(error);
         return false;
     }
+    const int parent = m_model.parentIndex(current);
     m_model.deleteItem(current);
+    keepOrder(parent);
     if (!recycled.isEmpty())
         m_prompter.inform(QStringLiteral("系统回收站不能用，“%1”已移到砚舟自己的回收站：\n%2")
                               .arg(name, QDir::toNativeSeparators(recycled)));
@@ -188,6 +213,8 @@ void CatalogCommands::move(int step) {
     if (result.outcome == CatalogMove::Outcome::NoSibling)
         return;
     m_model.rebuild(records);
+    if (!result.refused())
+        keepOrder(m_model.parentIndex(result.select));
     m_model.setCurrentItem(result.select);
 }
 

@@ -42,6 +42,12 @@ private:
     // goes on until neither the disk nor the tree has the name.
     QString freeName(int parent, int& counter, const QString& prefix, const QString& suffix) const;
     QString pathOfChild(int parent, const QString& name) const;
+    // The folder of a book or volume (the books folder for -1).
+    QString folderOf(int index) const;
+    // Writes the order of `parent`'s children to its folder when the author's
+    // order is kept there already or differs from the natural one, so it is
+    // the same after a restart.
+    void keepOrder(int parent) const;
     void warn(const QString& text) const;
     bool confirmRemoval(int index) const;
 

@@ -79,6 +79,10 @@ void CatalogController::createCatalogWindow() {
 void CatalogController::showCatalog() {
     if (!m_window)
         createCatalogWindow();
+    // Two thirds of the editor as it is now, whichever way the catalog comes
+    // back: the editor may have changed size since start-up created it.
+    else if (!m_window->isVisible())
+        m_window->setFixedWidth(Placement::catalogWidth(m_editorWidth ? m_editorWidth() : 0));
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();

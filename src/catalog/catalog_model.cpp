@@ -156,6 +156,17 @@ void CatalogModel::setExpanded(int index, bool expanded) {
     Q_EMIT expandedChanged(indexOf(n), expanded);
 }
 
+QStringList CatalogModel::childTexts(int parent) const {
+    const Node* p = parent == -1 ? m_root.get() : nodeAt(parent);
+    QStringList texts;
+    if (!p)
+        return texts;
+    texts.reserve(qsizetype(p->children.size()));
+    for (const auto& child : p->children)
+        texts.append(child->text);
+    return texts;
+}
+
 int CatalogModel::childNamed(int parent, const QString& text) const {
     const Node* p = parent == -1 ? m_root.get() : nodeAt(parent);
     if (!p)

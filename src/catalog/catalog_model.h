@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     bool isExpanded(int index) const;
     void expand(int index);
     void collapse(int index);
+    // The texts of `parent`'s children in their order (-1 for the books).
+    QStringList childTexts(int parent) const;
     // The index of `parent`'s child with this text (-1 for the books), -1 when none.
     int childNamed(int parent, const QString& text) const;
 

@@ -13,8 +13,9 @@ QPixmap blank(int width, int height, const QColor& fill = Qt::transparent) {
     return pixmap;
 }
 
-// A rounded badge holding a "书" glyph and an arrow, on the given ground.
-void drawBadge(QPainter& p, const QColor& face, const QString& glyph, bool arrowLeft) {
+// A rounded badge holding a "书" glyph and an arrow, on the given ground;
+// glyph and arrow centred on `middle`.
+void drawBadge(QPainter& p, const QColor& face, const QString& glyph, bool arrowLeft, qreal middle = 25) {
     p.setPen(QPen(QColor(40, 70, 120), 2));
     p.setBrush(face);
     p.drawRoundedRect(QRectF(2, 2, 46, 46), 9, 9);
@@ -25,17 +26,17 @@ void drawBadge(QPainter& p, const QColor& face, const QString& glyph, bool arrow
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(4, 4, 42, 28), Qt::AlignCenter, glyph);
+    p.drawText(QRectF(middle - 14, 4, 28, 28), Qt::AlignCenter, glyph);
     QPainterPath arrow;
     const qreal y = 38;
     if (arrowLeft) {
-        arrow.moveTo(15, y);
-        arrow.lineTo(25, y - 6);
-        arrow.lineTo(25, y + 6);
+        arrow.moveTo(middle - 10, y);
+        arrow.lineTo(middle, y - 6);
+        arrow.lineTo(middle, y + 6);
     } else {
-        arrow.moveTo(35, y);
-        arrow.lineTo(25, y - 6);
-        arrow.lineTo(25, y + 6);
+        arrow.moveTo(middle + 5, y);
+        arrow.lineTo(middle - 5, y - 6);
+        arrow.lineTo(middle - 5, y + 6);
     }
     arrow.closeSubpath();
     p.fillPath(arrow, Qt::white);
@@ -92,7 +93,10 @@ QPixmap CatalogPictures::edgeFace() {
     // neither red nor the badge and would show as a fringe.
     QPixmap pixmap = blank(50, 50, kTransparentKey);
     QPainter p(&pixmap);
-    drawBadge(p, QColor(60, 150, 90), QStringLiteral("书"), false);
+    // While the button waits at the edge only its right part is on the
+    // screen (from x = -kEdgeHiddenLeft - 1 on): glyph and arrow sit there
+    // whole, so the author can read what it is.
+    drawBadge(p, QColor(60, 150, 90), QStringLiteral("书"), false, 34);
     return pixmap;
 }
 

@@ -90,7 +90,7 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
         m_rowButtons.append(findChild<QPushButton*>(QString::fromUtf8(name)));
 
     // Tab goes as the eye reads: the tree, the name row, the buttons, and
-    // last the hide button that lies over the tree.
+    // last the hide button beside the tree.
     QList<QWidget*> order{m_tree, m_nameBox, m_renameButton, m_numberBox};
     for (QPushButton* button : m_rowButtons)
         order.append(button);
@@ -112,7 +112,10 @@ void CatalogWindow::layOut(int width) {
     constexpr int designColumn = 352;
     constexpr int buttonWidth = 48;
     const int column = std::max(designColumn, width - 14);
-    m_tree->setGeometry(0, 0, column, 520);
+    // The hide button has a strip of its own right of the tree: lying over
+    // the tree it hid the ends of long names and took clicks meant for them.
+    constexpr int hideStrip = 52;
+    m_tree->setGeometry(0, 0, column - hideStrip, 520);
     const int nameWidth = column - 144;
     m_nameBox->setGeometry(0, 526, nameWidth, 20);
     m_renameButton->setGeometry(nameWidth + 6, 526, 72, 20);
@@ -125,8 +128,7 @@ void CatalogWindow::layOut(int width) {
             int(std::lround(designedLeft[i] * double(column - buttonWidth) / (designColumn - buttonWidth)));
         m_rowButtons.at(i)->setGeometry(left, 552, buttonWidth, 20);
     }
-    // Over the right part of the tree, as designed.
-    m_hideButton->setGeometry(column - 40, 240, 50, 50);
+    m_hideButton->setGeometry(column - hideStrip + 2, 240, 50, 50);
 }
 
 CatalogWindow::~CatalogWindow() = default;

@@ -1,5 +1,7 @@
 #include "entry_name.h"
 
+#include "catalog/folder_order.h"
+
 #include <QFile>
 
 namespace yz::catalog {
@@ -41,6 +43,9 @@ QString EntryName::problem(const QString& name, const QString& suffix) {
         return QStringLiteral("名称不能为空！");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("名称不能是“.”或“..”！");
+    // A folder of that name would stand where its parent keeps the order.
+    if (name == FolderOrder::fileName())
+        return QStringLiteral("这个名称留给目录顺序文件，请换一个名称！");
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return QStringLiteral("名称不能包含“/”或“\\”！");
     for (QChar c : name)

@@ -9,14 +9,36 @@
 #include "editor/revision_marks.h"
 #include "editor/tables/table_cell_store.h"
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace yz::editor {
 
 namespace {
+
+// The mean colour of a picture, which stands for the page it is tiled over.
+QColor shadeOf(const QImage& picture) {
+    if (picture.isNull())
+        return QColor(Qt::white);
+    const QImage small = picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb pixel = small.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    const qint64 count = qint64(small.width()) * small.height();
+    return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
 QString defaultSheetName(int number) {
     return QStringLiteral("工作表%1").arg(number);
 }
@@ -162,13 +184,30 @@ const QPixmap& EditorDocument::backgroundPixmap() const {
     return m_backgroundPixmap;
 }
 
+QColor EditorDocument::plainTextColor() const {
+    QColor page = Qt::white;
+    if (!m_backgroundImage.isNull())
+        page = m_pictureShade;
+    else if (m_page.hasBackgroundColor)
+        page = QColor(int(m_page.backgroundColorRef & 0xFF), int((m_page.backgroundColorRef >> 8) & 0xFF),
+                      int((m_page.backgroundColorRef >> 16) & 0xFF));
+    // Black or white, whichever stands out more against the page (relative
+    // luminance as in WCAG: the two contrasts are equal at about 0.18).
+    const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const qreal luminance =
+        0.2126 * linear(page.redF()) + 0.7152 * linear(page.greenF()) + 0.0722 * linear(page.blueF());
+    return luminance < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void EditorDocument::setPage(const EwdPage& page) {
     if (page == m_page)
         return;
     const bool pictureChanged = page.backgroundPicture != m_page.backgroundPicture;
     m_page = page;
-    if (pictureChanged)
+    if (pictureChanged) {
         m_backgroundImage = BackgroundPicture::decode(m_page.backgroundPicture);
+        m_pictureShade = shadeOf(m_backgroundImage);
+    }
     m_backgroundPixmap = QPixmap();
     applyPage();
     changed();
@@ -268,6 +307,7 @@ void EditorDocument::load(const EwdContent& content) {
         m_sheets.clear();
         m_page = content.page;
         m_backgroundImage = BackgroundPicture::decode(m_page.backgroundPicture);
+        m_pictureShade = shadeOf(m_backgroundImage);
         m_backgroundPixmap = QPixmap();
         for (int i = 0; i < content.sheets.size(); ++i) {
             const QString& name = content.sheets.at(i).name;

@@ -2,6 +2,7 @@
 
 #include "editor/ewd/ewd_content.h"
 
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -47,6 +48,10 @@ public:
     // The same picture ready for the screen, made once per picture rather
     // than on every repaint.
     const QPixmap& backgroundPixmap() const;
+    // The colour for text that has none of its own: black, or white on a
+    // dark page (colour, or the picture over it), so the words stay
+    // readable. Only drawing uses it; the text keeps its formats.
+    QColor plainTextColor() const;
     const EwdHeaderFooter& header() const { return m_header; }
     const EwdHeaderFooter& footer() const { return m_footer; }
     void setHeader(const EwdHeaderFooter& header);
@@ -140,6 +145,7 @@ private:
     EwdPage m_page;
     QImage m_backgroundImage;
     mutable QPixmap m_backgroundPixmap;
+    QColor m_pictureShade; // the picture's mean colour
     EwdHeaderFooter m_header;
     EwdHeaderFooter m_footer;
     QList<EwdObject> m_objects;

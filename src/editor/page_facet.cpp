@@ -8,8 +8,10 @@
 #include "editor/page/page_renderer.h"
 #include "editor/page/paper_table.h"
 #include "platform/atomic_file.h"
+#include "platform/prompter.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -91,8 +93,11 @@ QColor PageFacet::backgroundColor() const {
 }
 
 bool PageFacet::setBackgroundPicture(const QString& path, int mode) {
-    const QByteArray bytes = BackgroundPicture::readFile(path);
-    if (bytes.isEmpty())
+    return setBackgroundPictureData(BackgroundPicture::readFile(path), mode);
+}
+
+bool PageFacet::setBackgroundPictureData(const QByteArray& bytes, int mode) {
+    if (bytes.isEmpty() || BackgroundPicture::decode(bytes).isNull())
         return false;
     EwdPage page = m_editor->document().page();
     page.backgroundPicture = bytes;
@@ -144,9 +149,17 @@ bool PageFacet::writePageImage(const QString& fileName, int pageNumber, int scal
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format.constData()))
-        return false;
-    return AtomicFile::write(fileName, bytes);
+    QString reason;
+    if (image.save(&buffer, format.constData()) && AtomicFile::write(fileName, bytes, &reason))
+        return true;
+    // A name that cannot be written is the editor's own failure, told as a
+    // failed save is: the author must not think the picture is there.
+    MessageRequest request;
+    request.text = QStringLiteral("无法写入页面图像“%1”。%2").arg(QDir::toNativeSeparators(fileName), reason);
+    request.caption = m_editor->programName();
+    request.icon = MessageIcon::Warning;
+    m_editor->prompter()->message(request);
+    return false;
 }
 
 } // namespace yz::editor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -34,6 +36,8 @@ public:
     // mode 0 centre, 1 tile, 2 stretch. False (and nothing changes) when the
     // file is missing, empty or not a picture.
     bool setBackgroundPicture(const QString& path, int mode);
+    // The same with the picture's bytes in hand.
+    bool setBackgroundPictureData(const QByteArray& bytes, int mode);
     bool hasBackgroundPicture() const;
 
     // paperType from the editor's paper table (11: 184 x 266 mm, portrait).

@@ -52,26 +52,43 @@ void TableFacet::insertRow(int where) {
     const TableAt at = tableAt(m_editor->textCursor());
     if (!at.table || (where != 1 && where != 2))
         return;
-    at.table->insertRows(at.cell.row() + (where == 2 ? at.cell.rowSpan() : 0), 1);
+    const int row = at.cell.row() + (where == 2 ? at.cell.rowSpan() : 0);
+    reshape(at.table, {FormulaShift::inserted(at.table->rows(), row, 1), {}},
+            [&] { at.table->insertRows(row, 1); });
 }
 
 void TableFacet::insertColumn(int where) {
     const TableAt at = tableAt(m_editor->textCursor());
     if (!at.table || (where != 1 && where != 2))
         return;
-    at.table->insertColumns(at.cell.column() + (where == 2 ? at.cell.columnSpan() : 0), 1);
+    const int column = at.cell.column() + (where == 2 ? at.cell.columnSpan() : 0);
+    reshape(at.table, {{}, FormulaShift::inserted(at.table->columns(), column, 1)},
+            [&] { at.table->insertColumns(column, 1); });
 }
 
 void TableFacet::deleteCurrentRow() {
     const TableAt at = tableAt(m_editor->textCursor());
     if (at.table && at.table->rows() > 1)
-        at.table->removeRows(at.cell.row(), 1);
+        reshape(at.table, {FormulaShift::removed(at.table->rows(), at.cell.row(), 1), {}},
+                [&] { at.table->removeRows(at.cell.row(), 1); });
 }
 
 void TableFacet::deleteCurrentColumn() {
     const TableAt at = tableAt(m_editor->textCursor());
     if (at.table && at.table->columns() > 1)
-        at.table->removeColumns(at.cell.column(), 1);
+        reshape(at.table, {{}, FormulaShift::removed(at.table->columns(), at.cell.column(), 1)},
+                [&] { at.table->removeColumns(at.cell.column(), 1); });
+}
+
+// The change and its formulas following it are one step of the history.
+void TableFacet::reshape(QTextTable* table, const FormulaShift& shift, const std::function<void()>& change) {
+    const QHash<QPoint, QString> formulas = TableFormulas::formulaCells(table);
+    QTextCursor edit(table->document());
+    edit.beginEditBlock();
+    change();
+    if (!formulas.isEmpty())
+        TableFormulas::placeFormulas(table, formulas, shift);
+    edit.endEditBlock();
 }
 
 TableLineInput* TableFacet::lineInput() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
 class QString;
+class QTextTable;
 
 namespace yz::editor {
 
 class DocumentEditor;
+struct FormulaShift;
 class TableLineInput;
 
 // Tables in the text (real QTextTables).
@@ -34,6 +38,7 @@ public:
 
 private:
     void tell(const QString& text) const;
+    void reshape(QTextTable* table, const FormulaShift& shift, const std::function<void()>& change);
 
     DocumentEditor* m_editor;
     TableLineInput* m_lines = nullptr;

@@ -1,9 +1,8 @@
 #include "number_text.h"
 
 #include <QByteArray>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace yz {
@@ -99,9 +98,33 @@ double NumberText::readReal(const QString& text) {
             j = k;
         }
     }
-    const QByteArray number = ascii.mid(i, j - i);
-    errno = 0;
-    return std::strtod(number.constData(), nullptr);
+    // strtod follows the session's locale, which Qt applies at start-up: a
+    // comma-decimal locale would read "2.5e2" as 2. from_chars always reads
+    // the C form.
+    const char* first = ascii.constData() + i;
+    const char* last = ascii.constData() + j;
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-')
+        ++first;
+    double value = 0.0;
+    if (std::from_chars(first, last, value, std::chars_format::general).ec ==
+        std::errc::result_out_of_range) {
+        // Beyond a double's range: an infinity when the number is large, 0
+        // when it is tiny, as strtod gives. Its size is the place of its
+        // first nonzero digit plus the exponent.
+        const QByteArray text(first, last - first);
+        const qsizetype e = std::max(text.indexOf('e'), text.indexOf('E'));
+        const QByteArray mantissa = e < 0 ? text : text.left(e);
+        const qsizetype point = mantissa.indexOf('.') < 0 ? mantissa.size() : mantissa.indexOf('.');
+        qsizetype firstDigit = 0;
+        while (firstDigit < mantissa.size() && (mantissa[firstDigit] == '0' || mantissa[firstDigit] == '.'))
+            ++firstDigit;
+        const qint64 place = firstDigit < point ? point - firstDigit : point - firstDigit + 1;
+        const qint64 exponent =
+            e < 0 ? 0 : std::clamp<qint64>(text.mid(e + 1).toLongLong(), -1000000, 1000000);
+        value = place + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
 }
 
 QString NumberText::writeWhole(qint64 value) {
@@ -109,9 +132,11 @@ QString NumberText::writeWhole(qint64 value) {
 }
 
 QString NumberText::writeReal(double value) {
+    // "%.13g" without the locale's decimal comma (snprintf would follow it).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.13g", value);
-    return QString::fromLatin1(buffer);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 } // namespace yz

@@ -5,6 +5,7 @@
 
 #include "appearance/appearance_commands.h"
 #include "appearance/background_colours.h"
+#include "appearance/built_in_skins.h"
 #include "appearance/skin_pack.h"
 #include "appearance/skin_pack_installer.h"
 #include "editor/editor_document.h"
@@ -14,6 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -113,20 +115,32 @@ private Q_SLOTS:
         QCOMPARE(QColor(renderFirstPage(fx.editor()).pixel(5, 3)), QColor(255, 0, 0));
     }
 
-    // A skin whose file is missing, empty or no picture changes nothing.
-    void unusableSkinFileChangesNothing() {
+    // A skin whose file is missing (no download yet), empty or no picture
+    // shows the program's own picture of that skin.
+    void unusableSkinFileShowsTheBuiltInPicture() {
         AppFixture fx;
         const yz::DataDir& dir = fx.app->dataDir();
-        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/绿色"))->trigger();
+        yz::editor::PageFacet* page = fx.editor()->pageFacet();
+        const QImage builtIn = QImage::fromData(yz::appearance::BuiltInSkins::jpeg(0));
+        QVERIFY(!builtIn.isNull());
         const QString item = QStringLiteral("管理(&W)/更换底图皮肤/灰蓝色");
-        fx.action(item)->trigger(); // no skin pack folder at all
-        QDir().mkpath(dir.skins());
-        QVERIFY(writeFile(SkinPack::filePath(dir, 0), QByteArray()));
-        fx.action(item)->trigger();
-        QVERIFY(writeFile(SkinPack::filePath(dir, 0), QByteArray("<html>not a picture</html>")));
-        fx.action(item)->trigger();
-        QVERIFY(!fx.editor()->pageFacet()->hasBackgroundPicture());
-        QCOMPARE(QColor(renderFirstPage(fx.editor()).pixel(5, 3)), QColor(0, 255, 0));
+        const QList<std::optional<QByteArray>> files{std::nullopt, QByteArray(),
+                                                     QByteArray("<html>not a picture</html>")};
+        for (const std::optional<QByteArray>& file : files) {
+            fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/绿色"))->trigger();
+            QVERIFY(!page->hasBackgroundPicture());
+            if (file) {
+                QDir().mkpath(dir.skins());
+                QVERIFY(writeFile(SkinPack::filePath(dir, 0), *file));
+            }
+            fx.action(item)->trigger();
+            QVERIFY(page->hasBackgroundPicture());
+            QCOMPARE(fx.editor()->document().backgroundImage().convertToFormat(QImage::Format_RGB32),
+                     builtIn.convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(renderFirstPage(fx.editor()).pixel(5, 3), builtIn.pixel(5, 3));
+        }
+        // The file on disk is never touched by choosing a skin.
+        QCOMPARE(QFileInfo(SkinPack::filePath(dir, 0)).size(), qint64(26));
     }
 
     // After an offline download every skin item shows the program's own

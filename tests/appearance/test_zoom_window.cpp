@@ -4,11 +4,33 @@
 
 #include "appearance/zoom_window.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 using yz::appearance::ZoomWindow;
+
+namespace {
+
+// Shows the window as the author meets it and puts `text` into its box.
+bool typeIntoBox(ZoomWindow& window, const QString& text) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.activateWindow();
+    window.box()->setFocus();
+    window.box()->setText(text);
+    return true;
+}
+
+} // namespace
 
 class TestZoomWindow : public QObject {
     Q_OBJECT
@@ -73,11 +95,7 @@ private Q_SLOTS:
         for (const bool byEnter : {true, false}) {
             AppFixture fx;
             ZoomWindow window(fx.editor(), fx.window());
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.activateWindow();
-            window.box()->setFocus();
-            window.box()->setText(typed);
+            QVERIFY(typeIntoBox(window, typed));
             if (byEnter)
                 QTest::keyClick(window.box(), Qt::Key_Return);
             else
@@ -87,6 +105,30 @@ private Q_SLOTS:
             QCOMPARE(fx.editor()->zoom(), expected);
             QVERIFY(window.isVisible()); // Enter does not close the window
         }
+    }
+
+    // A session whose locale writes decimals with a comma reads the box the
+    // same way: "2.5e2" is 250, not 2.
+    void commaLocaleReadsTheSameNumbers() {
+        QTemporaryDir locales;
+        QProcess make;
+        make.start(QStringLiteral("localedef"),
+                   {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                    QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+        QVERIFY2(make.waitForFinished(120000),
+                 "localedef (libc-bin, with the locales package) makes a de_DE locale");
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        const std::string before = setlocale(LC_NUMERIC, nullptr);
+        QVERIFY2(setlocale(LC_NUMERIC, "de_DE.UTF-8"), make.readAllStandardError().constData());
+        const auto restore = qScopeGuard([&] { setlocale(LC_NUMERIC, before.c_str()); });
+        QCOMPARE(std::strtod("2.5e2", nullptr), 2.0); // the session's own reading
+
+        AppFixture fx;
+        ZoomWindow window(fx.editor(), fx.window());
+        QVERIFY(typeIntoBox(window, QStringLiteral("2.5e2")));
+        QTest::keyClick(window.box(), Qt::Key_Return);
+        QCOMPARE(window.box()->text(), QStringLiteral("250"));
+        QCOMPARE(fx.editor()->zoom(), 250);
     }
 
     void sliderKeys() {

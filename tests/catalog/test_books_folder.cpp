@@ -1,5 +1,6 @@
 #include "catalog/books_folder.h"
 #include "catalog/entry_name.h"
+#include "catalog/folder_order.h"
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 
@@ -23,6 +24,9 @@ private Q_SLOTS:
         QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
         QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        // A desktop's trash, as a session that has used it has one.
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
     }
 
     void init() {
@@ -30,15 +34,73 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(books()));
     }
 
-    void loadsThreeLevelsInCodePointOrder() {
+    void loadsThreeLevelsInNaturalOrder() {
         QVERIFY(makeTree(books(), {"乙书/卷二/第2章.ewd", "乙书/卷二/第10章.ewd", "乙书/卷二/第1章.ewd",
                                    "乙书/卷一/", "甲书/", "B书/卷/楔子.上.ewd", "a书/"}));
         const BooksListing listing = BooksFolder(books()).list();
-        // Code-point order: "B" < "a" < 乙 (U+4E59) < 甲 (U+7532); 一 (U+4E00) < 二 (U+4E8C).
-        const QStringList expected{"B书",   " 卷",      "  楔子.上", "a书",     "乙书", " 卷一",
-                                   " 卷二", "  第10章", "  第1章",   "  第2章", "甲书"};
+        // Numbers count by value (一 before 二, 2 before 10); other characters
+        // by code point: "B" < "a" < 乙 (U+4E59) < 甲 (U+7532).
+        const QStringList expected{"B书",   " 卷",     "  楔子.上", "a书",      "乙书", " 卷一",
+                                   " 卷二", "  第1章", "  第2章",   "  第10章", "甲书"};
         QCOMPARE(outline(listing), expected);
         QCOMPARE(listing.itemCount(), expected.size());
+    }
+
+    void naturalOrder_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("arabic") << QStringList{"第10章", "第2章", "第1章", "第100章", "第02章"}
+                                << QStringList{"第1章", "第02章", "第2章", "第10章", "第100章"};
+        QTest::newRow("full-width digits")
+            << QStringList{"第１０章", "第９章"} << QStringList{"第９章", "第１０章"};
+        QTest::newRow("chinese numerals")
+            << QStringList{"第十一章", "第二章", "第一百零三章", "第十章", "第九十九章", "第一千章"}
+            << QStringList{"第二章", "第十章", "第十一章", "第九十九章", "第一百零三章", "第一千章"};
+        QTest::newRow("numbers before the rest of the name")
+            << QStringList{"第3卷 下", "第3卷 上", "第12卷"} << QStringList{"第3卷 上", "第3卷 下", "第12卷"};
+        QTest::newRow("words are no numbers")
+            << QStringList{"万古", "千山", "楔子"} << QStringList{"万古", "千山", "楔子"};
+        // UTF-16 order would put U+20000 (a surrogate pair) before U+FF21.
+        QTest::newRow("code points") << QStringList{QString::fromUcs4(U"\U00020000"), "Ａ", "A"}
+                                     << QStringList{"A", "Ａ", QString::fromUcs4(U"\U00020000")};
+        QTest::newRow("very long numbers")
+            << QStringList{"卷99999999999999999999999", "卷100000000000000000000000"}
+            << QStringList{"卷99999999999999999999999", "卷100000000000000000000000"};
+    }
+
+    void naturalOrder() {
+        QFETCH(QStringList, names);
+        FolderOrder::sortNaturally(names);
+        QTEST(names, "sorted");
+    }
+
+    // The author's own order, kept in a file in each folder: the listing
+    // follows it, shows the file nowhere, and puts chapters it does not name
+    // (made outside the program) after the kept ones.
+    void keptOrderIsFollowed() {
+        QVERIFY(makeTree(books(), {"甲/卷一/第1章.ewd", "甲/卷一/第2章.ewd", "甲/卷一/第3章.ewd",
+                                   "甲/卷一/第9章.ewd", "甲/卷二/", "乙/"}));
+        QVERIFY(FolderOrder::write(books() + "/甲/卷一", {"第3章", "不在了", "第1章", "第2章"}));
+        QVERIFY(FolderOrder::write(books() + "/甲", {"卷二", "卷一"}));
+        QVERIFY(FolderOrder::write(books(), {"乙", "甲"}));
+        const QStringList expected{"乙", "甲", " 卷二", " 卷一", "  第3章", "  第1章", "  第2章", "  第9章"};
+        QCOMPARE(outline(BooksFolder(books()).list()), expected);
+    }
+
+    void damagedOrderFileFallsBackToNaturalOrder_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no header") << QByteArray("第3章\n第1章\n");
+        QTest::newRow("torn header") << QByteArray("砚舟目录");
+        QTest::newRow("not UTF-8") << QByteArray("砚舟目录顺序 1\n\xff\xfe\x80\n第1章\n");
+    }
+
+    void damagedOrderFileFallsBackToNaturalOrder() {
+        QFETCH(QByteArray, content);
+        QVERIFY(makeTree(books(), {"书/卷/第10章.ewd", "书/卷/第2章.ewd"}));
+        QVERIFY(makeTree(books(), {"书/卷/" + FolderOrder::fileName()}, content));
+        const QStringList expected{"书", " 卷", "  第2章", "  第10章"};
+        QCOMPARE(outline(BooksFolder(books()).list()), expected);
     }
 
     void skipsWhatTheLayoutDoesNotShow() {
@@ -92,16 +154,6 @@ private Q_SLOTS:
             QFile::link(outside + QStringLiteral("/第2章.ewd"), books() + QStringLiteral("/书/卷/链章.ewd")));
         const QStringList expected{"书", " 卷", "  第1章"};
         QCOMPARE(outline(BooksFolder(books()).list()), expected);
-    }
-
-    void codePointOrderPutsSupplementaryCharactersLast() {
-        // UTF-16 order would put U+20000 (a surrogate pair) before U+FF21.
-        QStringList names{QString::fromUcs4(U"\U00020000"), QStringLiteral("Ａ"), QStringLiteral("第1章"),
-                          QStringLiteral("第10章"), QStringLiteral("A")};
-        BooksFolder::sortByCodePoint(names);
-        const QStringList expected{QStringLiteral("A"), QStringLiteral("第10章"), QStringLiteral("第1章"),
-                                   QStringLiteral("Ａ"), QString::fromUcs4(U"\U00020000")};
-        QCOMPARE(names, expected);
     }
 
     void pathsAreBuiltFromNames() {

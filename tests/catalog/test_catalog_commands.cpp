@@ -2,6 +2,7 @@
 #include "catalog/catalog_commands.h"
 #include "catalog/catalog_counters.h"
 #include "catalog/catalog_model.h"
+#include "catalog/folder_order.h"
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 #include "platform/scripted_prompter.h"
@@ -43,6 +44,18 @@ struct Catalog {
     }
     void select(const QString& text) { model.setCurrentItem(find(text)); }
     QStringList disk() const { return treeOf(folder.root()); }
+    // The books, volumes and chapters on disk, without the kept orders.
+    QStringList entries() const {
+        QStringList found = disk();
+        found.removeIf([](const QString& path) { return path.endsWith(FolderOrder::fileName()); });
+        return found;
+    }
+    // What a restart shows: the tree loaded anew from disk.
+    QStringList reloaded() const {
+        CatalogModel fresh;
+        fresh.load(folder.list());
+        return outline(fresh);
+    }
 };
 
 } // namespace
@@ -57,6 +70,9 @@ private Q_SLOTS:
         QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
         QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        // A desktop's trash, as a session that has used it has one.
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
     }
     void init() { m_counters = {}; }
 
@@ -302,11 +318,12 @@ private Q_SLOTS:
         if (refused) {
             QCOMPARE(c.prompter.shown().at(0).message.caption, QStringLiteral("警告"));
             QCOMPARE(c.prompter.shown().at(0).message.icon, yz::MessageIcon::Warning);
+            QCOMPARE(c.disk(), disk);
         }
-        QCOMPARE(c.disk(), disk);
-        // Loading again shows the file system's order.
-        c.model.load(c.folder.list());
-        QCOMPARE(outline(c.model), QStringList({"书1", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+        // No file moves; only the volume's order is kept, and a restart
+        // shows the tree as the author left it.
+        QCOMPARE(c.entries(), disk);
+        QTEST(c.reloaded(), "tree");
     }
 
     void moveKeepsBoldAndExpandedWhereTheyWere() {
@@ -370,10 +387,64 @@ private Q_SLOTS:
         QTEST(outline(c.model), "tree");
         QCOMPARE(c.model.itemText(c.model.currentItem()), selectedAfter);
         QCOMPARE(c.prompter.messageTexts(), refused ? QStringList{kMoveRefused} : QStringList());
-        QCOMPARE(c.disk(), disk);
+        QCOMPARE(c.entries(), disk);
+        QTEST(c.reloaded(), "tree");
         QVERIFY(c.model.isExpanded(c.find("卷一"))); // travels with its branch
         for (int k = 0; k < c.model.itemCount(); ++k)
             QVERIFY2(QFileInfo::exists(c.commands.pathOf(k)), qPrintable(c.commands.pathOf(k)));
+    }
+
+    // A kept order follows every later edit in its folder, across restarts;
+    // a folder whose tree is in natural order gets no order file.
+    void keptOrderFollowsEdits() {
+        {
+            Catalog plain(m_counters, {"书/卷/第1章.ewd"});
+            plain.select("第1章");
+            plain.commands.addChapter(); // 第2章 goes last, as in natural order
+            QCOMPARE(plain.disk(), plain.entries());
+        }
+        m_counters = {};
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/第10章.ewd"});
+        QCOMPARE(c.reloaded(), QStringList({"书", " 卷", "  第1章", "  第2章", "  第10章"}));
+        c.select("第1章");
+        c.commands.addChapter(); // 第3章, last in the tree
+        QStringList tree{"书", " 卷", "  第1章", "  第2章", "  第10章", "  第3章"};
+        QCOMPARE(outline(c.model), tree);
+        QCOMPARE(c.reloaded(), tree);
+
+        c.select("第10章");
+        c.commands.move(-1);
+        tree = QStringList{"书", " 卷", "  第1章", "  第10章", "  第2章", "  第3章"};
+        QCOMPARE(outline(c.model), tree);
+        QCOMPARE(c.reloaded(), tree);
+
+        c.select("第2章");
+        QVERIFY(c.commands.rename("楔子"));
+        c.select("第1章");
+        c.commands.addChapter(); // 第4章
+        c.select("第3章");
+        QVERIFY(c.commands.remove()); // empty: no question
+        tree = QStringList{"书", " 卷", "  第1章", "  第10章", "  楔子", "  第4章"};
+        QCOMPARE(outline(c.model), tree);
+        QCOMPARE(c.reloaded(), tree);
+        // Renaming the volume takes its order along.
+        c.select("卷");
+        QVERIFY(c.commands.rename("第一卷"));
+        QCOMPARE(c.reloaded(), QStringList({"书", " 第一卷", "  第1章", "  第10章", "  楔子", "  第4章"}));
+        QVERIFY(c.prompter.messageTexts().isEmpty());
+        QCOMPARE(c.entries(), QStringList({"书/", "书/第一卷/", "书/第一卷/楔子.ewd", "书/第一卷/第10章.ewd",
+                                           "书/第一卷/第1章.ewd", "书/第一卷/第4章.ewd"}));
+    }
+
+    // An order that cannot be kept is said so; the tree shows the move anyway.
+    void orderThatCannotBeWrittenIsReported() {
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd"});
+        QVERIFY(QDir().mkdir(c.folder.volumePath("书", "卷") + "/" + FolderOrder::fileName()));
+        c.select("第2章");
+        c.commands.move(-1);
+        QCOMPARE(outline(c.model), QStringList({"书", " 卷", "  第2章", "  第1章"}));
+        QCOMPARE(c.prompter.messageTexts().size(), 1);
+        QVERIFY(c.prompter.messageTexts().first().contains(QStringLiteral("目录顺序")));
     }
 };
 

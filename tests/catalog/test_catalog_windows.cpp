@@ -86,6 +86,9 @@ private Q_SLOTS:
         QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
         QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        // A desktop's trash, as a session that has used it has one.
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
     }
 
     void catalogWidth_data() {
@@ -176,6 +179,18 @@ private Q_SLOTS:
         QCOMPARE(face.size(), QSize(50, 50));
         QCOMPARE(face.pixelColor(0, 0), QColor(255, 0, 0));
         QVERIFY(face.pixelColor(25, 25) != QColor(255, 0, 0));
+        // Waiting at the edge (left -20) the window's first 20 pixels, the
+        // face's first 19, are off the screen: glyph and arrow (white) lie
+        // wholly in the part that shows.
+        int white = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                if (qGray(face.pixel(x, y)) > 200) {
+                    ++white;
+                    QVERIFY2(x >= -Placement::kEdgeHiddenLeft - 1,
+                             qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                }
+        QVERIFY(white > 40);
         QCOMPARE(CatalogPictures::hideFace().size(), QSize(50, 50));
         for (const QPixmap& icon : CatalogPictures::treeIcons())
             QCOMPARE(icon.size(), QSize(16, 14));
@@ -291,6 +306,17 @@ private Q_SLOTS:
         QVERIFY(p.window()->isVisible());
         QCOMPARE(p.window(), first);
         QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第3章", "  第2章", "书2"}));
+        // Shown again, by the edge or the menu, it is two thirds of the
+        // editor as it is now, not as it was at start-up.
+        QCOMPARE(p.window()->width(), 414);
+        p.click("隐藏按钮");
+        p.editorWidth = 1260;
+        p.catalog->showCatalog();
+        QCOMPARE(p.window()->width(), 840);
+        p.click("隐藏按钮");
+        p.editorWidth = 900;
+        QTest::mouseClick(p.edge()->findChild<QToolButton*>(QStringLiteral("边缘图片按钮")), Qt::LeftButton);
+        QCOMPARE(p.window()->width(), 600);
         QCOMPARE(p.catalog->currentItem(), 3);
         // The view shows the branches the model keeps open, and the other way round.
         CatalogModel& model = p.window()->model();
@@ -319,25 +345,26 @@ private Q_SLOTS:
         p.catalog->showCatalog();
         QVERIFY(p.window()->isVisible());
         QCOMPARE(p.window()->width(), 413);
-        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+        // Read anew from disk, in the order the author made.
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第3章", "  第2章", "书2"}));
         QVERIFY(p.edge()->isVisible()); // the menu command leaves the edge button alone
     }
 
     // The designed places at the designed width; wider (the width follows
     // the editor's: 1,266 pixels beside a maximised window on 1920), the
-    // tree and the rows stretch with it and the hide button stays over the
-    // tree's right part, so no empty grey band lies over the page.
+    // tree and the rows stretch with it, so no empty grey band lies over the
+    // page; the hide button keeps a strip of its own right of the tree.
     void controlsFillTheWindowAtEveryWidth_data() {
         QTest::addColumn<int>("editorWidth");
         QTest::addColumn<QList<QRect>>("expected"); // tree, name, 确认修改, number box, 加书, 删除, hide
         QTest::newRow("designed") << 549
-                                  << QList<QRect>{{0, 0, 352, 520},   {0, 526, 208, 20}, {214, 526, 72, 20},
+                                  << QList<QRect>{{0, 0, 300, 520},   {0, 526, 208, 20}, {214, 526, 72, 20},
                                                   {320, 528, 32, 16}, {0, 552, 48, 20},  {304, 552, 48, 20},
-                                                  {312, 240, 50, 50}};
+                                                  {302, 240, 50, 50}};
         QTest::newRow("beside a maximised window")
             << 1899
-            << QList<QRect>{{0, 0, 1252, 520}, {0, 526, 1108, 20},  {1114, 526, 72, 20}, {1220, 528, 32, 16},
-                            {0, 552, 48, 20},  {1204, 552, 48, 20}, {1212, 240, 50, 50}};
+            << QList<QRect>{{0, 0, 1200, 520}, {0, 526, 1108, 20},  {1114, 526, 72, 20}, {1220, 528, 32, 16},
+                            {0, 552, 48, 20},  {1204, 552, 48, 20}, {1202, 240, 50, 50}};
     }
     void controlsFillTheWindowAtEveryWidth() {
         QFETCH(int, editorWidth);
@@ -348,7 +375,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!p.window());
         p.editorWidth = editorWidth;
         p.catalog->showCatalog();
-        QCOMPARE(p.window()->width(), expected.at(0).width() + 14);
+        QCOMPARE(p.window()->width(), Placement::catalogWidth(editorWidth));
+        QVERIFY(!expected.at(0).intersects(expected.at(6)));
+        QVERIFY(expected.at(6).right() < p.window()->width());
         const char* names[] = {"树型框1",  "名称编辑框", "确认修改按钮", "序号编辑框",
                                "加书按钮", "删除按钮",   "隐藏按钮"};
         for (int i = 0; i < 7; ++i)

@@ -4,6 +4,7 @@
 #include "editor/objects/chart_data.h"
 #include "editor/objects/chart_layout.h"
 #include "editor/objects/chart_painter.h"
+#include "editor/objects/copy_watcher.h"
 #include "editor/objects/embedded_file.h"
 #include "editor/objects/frame_text_editor.h"
 #include "editor/objects/in_place_editor.h"
@@ -11,6 +12,7 @@
 #include "editor/objects/object_layer.h"
 #include "editor/objects/object_painter.h"
 #include "editor/objects_facet.h"
+#include "editor/page/page_geometry.h"
 #include "editor/page/page_view.h"
 #include "editor/page_facet.h"
 #include "platform/launcher.h"
@@ -127,6 +129,56 @@ struct ShownEditor {
 class TestObjectKinds : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // New objects land where the author writes: under the caret on its page,
+    // the next one a little further on rather than on top; with the caret
+    // out of sight, on the page in view.
+    void newObjectsGoToTheCaretAndDoNotPileUp() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        editor.resize(900, 700);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        PageView* view = editor.pageView();
+        QTextCursor cursor(editor.document().current());
+        cursor.insertText(QStringLiteral("第一段。"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("第二段，对象放在这里之后"));
+        editor.setTextCursor(cursor);
+        QApplication::processEvents();
+        const PageGeometry geometry(editor.document().page());
+        const QPointF caret = view->caretRect().bottomLeft() - geometry.pageRect(0).topLeft();
+        const QPointF expected(ObjectPainter::toTenthsMm(caret.x()), ObjectPainter::toTenthsMm(caret.y()));
+        QVERIFY(expected.x() > 250 && expected.y() > 250); // past the margins, below the first line
+
+        const QList<int> kinds{ObjectPainter::Button, ObjectPainter::TextFrame, ObjectPainter::SquareSeal};
+        for (int kind : kinds)
+            editor.objectsFacet()->insertObject(kind);
+        const QList<EwdObject> objects = editor.document().objects();
+        QCOMPARE(objects.size(), 3);
+        QCOMPARE(objects.at(0).page, 1);
+        QVERIFY2(
+            (objects.at(0).geometry.topLeft() - expected).manhattanLength() < 2,
+            qPrintable(
+                QStringLiteral("%1,%2").arg(objects.at(0).geometry.x()).arg(objects.at(0).geometry.y())));
+        QCOMPARE(objects.at(1).geometry.topLeft(), objects.at(0).geometry.topLeft() + QPointF(50, 50));
+        QCOMPARE(objects.at(2).geometry.topLeft(), objects.at(1).geometry.topLeft() + QPointF(50, 50));
+
+        // Three pages on; the caret stays on the first, out of sight.
+        for (int i = 0; i < 150; ++i)
+            cursor.insertText(QStringLiteral("\n夜色如墨，长街尽头传来马蹄声。"));
+        editor.setTextCursor(QTextCursor(editor.document().current()));
+        QApplication::processEvents();
+        view->centerOn(geometry.pageRect(2).center());
+        QApplication::processEvents();
+        QCOMPARE(view->visiblePage(), 2);
+        editor.objectsFacet()->insertObject(ObjectPainter::Button);
+        const EwdObject far = editor.document().objects().last();
+        QCOMPARE(far.page, 3);
+        const EwdPage& page = editor.document().page();
+        QCOMPARE(far.geometry.topLeft(),
+                 QPointF(page.marginLeftHundredthsMm / 10 + 100, page.marginTopHundredthsMm / 10 + 100));
+    }
+
     // The file goes into the document whole, comes back out of a saved and
     // reopened one byte for byte through the object's menu, and a double
     // click hands its program a private copy with the same bytes.
@@ -180,6 +232,55 @@ private Q_SLOTS:
         QVERIFY(second.launcher.files().at(1) != copy);
         QVERIFY(QFileInfo::exists(copy));
         QVERIFY(second.prompter.messageTexts().isEmpty());
+    }
+
+    // Edits made in the other program to the opened copy come back into the
+    // document when the author says so, as one step of the history; saved
+    // by writing a new file and renaming it over the copy, as many programs
+    // do, they are noticed too. Declined, the same content is not asked
+    // about again.
+    void editedCopyIsTakenBack() {
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("大纲.txt"));
+        writeFile(original, "第一稿");
+        ShownEditor shown;
+        shown.prompter.queueFile(original);
+        QVERIFY(shown.editor.objectCommands()->insertEmbedded());
+        QVERIFY(shown.editor.objectCommands()->openEmbedded(0));
+        QCOMPARE(shown.launcher.files().size(), 1);
+        const QString copy = shown.launcher.files().first();
+        const int asked = shown.prompter.shown().size();
+
+        shown.prompter.queueAnswer(Answer::Yes);
+        writeFile(copy, "第二稿，改过了");
+        QTRY_COMPARE_WITH_TIMEOUT(shown.prompter.shown().size(), asked + 1, 5000);
+        const MessageRequest question = shown.prompter.shown().last().message;
+        QVERIFY2(question.text.contains(QStringLiteral("大纲.txt")) &&
+                     question.text.contains(QStringLiteral("收回")),
+                 qPrintable(question.text));
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(EmbeddedFile::bytes(shown.editor.document().objects().at(0)), QByteArray("第二稿，改过了"));
+        shown.editor.undo();
+        QCOMPARE(EmbeddedFile::bytes(shown.editor.document().objects().at(0)), QByteArray("第一稿"));
+        shown.editor.redo();
+
+        // Written beside and renamed over the copy; declined this time.
+        shown.prompter.queueAnswer(Answer::No);
+        writeFile(copy + QStringLiteral(".tmp"), "第三稿");
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QFile::rename(copy + QStringLiteral(".tmp"), copy));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.prompter.shown().size(), asked + 2, 5000);
+        QCOMPARE(EmbeddedFile::bytes(shown.editor.document().objects().at(0)), QByteArray("第二稿，改过了"));
+        // The same bytes again (touched, not changed): no new question.
+        writeFile(copy, "第三稿");
+        QTest::qWait(CopyWatcher::quietMs * 3);
+        QCOMPARE(shown.prompter.shown().size(), asked + 2);
+        // A later edit is offered again and taken back into the file as saved.
+        shown.prompter.queueAnswer(Answer::Yes);
+        writeFile(copy, "第四稿");
+        QTRY_COMPARE_WITH_TIMEOUT(shown.prompter.shown().size(), asked + 3, 5000);
+        QCOMPARE(EmbeddedFile::bytes(shown.editor.document().objects().at(0)), QByteArray("第四稿"));
+        QVERIFY(shown.editor.isModified());
     }
 
     void embeddingRefusesFilesItCannotTake_data() {

@@ -13,12 +13,14 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -58,6 +60,16 @@ int darkPixels(const QImage& image, const QRect& area) {
         for (int x = area.left(); x <= area.right(); ++x)
             count += isDark(image.pixel(x, y)) ? 1 : 0;
     return count;
+}
+
+// The box around the dark pixels of `area`; empty when there are none.
+QRect inkBox(const QImage& image, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isDark(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 // Counts what an application watching the text view would see.
@@ -210,11 +222,17 @@ private Q_SLOTS:
         QVERIFY(!facet->writePageImage(QString(), 1, 100, false));
         QVERIFY(!facet->writePageImage(path(QStringLiteral("zero.bmp")), 0, 100, false));
         QVERIFY(!facet->writePageImage(path(QStringLiteral("beyond.bmp")), pages + 1, 100, false));
-        QVERIFY(!facet->writePageImage(path(QStringLiteral("no folder/x.bmp")), 1, 100, false));
         QVERIFY(!QFile::exists(path(QStringLiteral("zero.bmp"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("beyond.bmp"))));
         QVERIFY(facet->writePageImage(path(QStringLiteral("last.bmp")), pages, 100, false));
         QVERIFY(prompter.shown().isEmpty());
+        // A name that cannot be written is said so, captioned with the
+        // program's name.
+        QVERIFY(!facet->writePageImage(path(QStringLiteral("no folder/x.bmp")), 1, 100, false));
+        QCOMPARE(prompter.messageTexts().size(), 1);
+        QVERIFY2(prompter.messageTexts().first().startsWith(QStringLiteral("无法写入页面图像")),
+                 qPrintable(prompter.messageTexts().first()));
+        QCOMPARE(prompter.shown().first().message.caption, editor.programName());
     }
 
     void pageImageShowsBackgroundHeaderAndText() {
@@ -242,6 +260,49 @@ private Q_SLOTS:
         QCOMPARE(darkPixels(image, QRect(width - left - 150, 0, 150, top)), 0);
         QVERIFY(darkPixels(image, QRect(width - left - 150, image.height() - top, 150, top)) > 10);
         QVERIFY(darkPixels(image, QRect(left, top, 200, 40)) > 20);
+    }
+
+    // On a dark page, text without a colour of its own is drawn light, in
+    // the view, the page image and the header alike; the text itself keeps
+    // no colour, so the file is as it was.
+    void plainTextStaysReadableOnDarkPages_data() {
+        QTest::addColumn<quint32>("colorRef");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("黑色") << quint32(0) << QColor(Qt::white);
+        QTest::newRow("蓝色") << quint32(16711680) << QColor(Qt::white);
+        QTest::newRow("紫色") << quint32(16711824) << QColor(Qt::white);
+        QTest::newRow("红色") << quint32(255) << QColor(Qt::black);
+        QTest::newRow("灰色") << quint32(8421504) << QColor(Qt::black);
+        QTest::newRow("白色") << quint32(16777215) << QColor(Qt::black);
+    }
+
+    void plainTextStaysReadableOnDarkPages() {
+        QFETCH(quint32, colorRef);
+        QFETCH(QColor, text);
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        PageFacet* facet = editor.pageFacet();
+        QTextCursor(editor.document().current()).insertText(QStringLiteral("夜色如墨夜色如墨夜色如墨"));
+        const QString html = editor.document().current()->toHtml();
+        facet->setBackgroundColor(colorRef);
+        QCOMPARE(editor.pageView()->textItem()->defaultTextColor(), text);
+        QCOMPARE(editor.document().current()->toHtml(), html);
+        QVERIFY(facet->writePageImage(path(QStringLiteral("dark.png")), 1, 100, false));
+        const QImage image(path(QStringLiteral("dark.png")));
+        const QColor page = image.pixelColor(3, 3);
+        // The first line's ink is the text colour, not the page's.
+        const QRectF line = editor.document().current()->documentLayout()->blockBoundingRect(
+            editor.document().current()->firstBlock());
+        const QRectF onPage = line.translated(-PageGeometry(editor.document().page()).pageRect(0).topLeft());
+        int ink = 0;
+        for (int y = int(onPage.top()); y < int(onPage.bottom()); ++y)
+            for (int x = int(onPage.left()); x < int(onPage.right()); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(qGray(pixel.rgb()) - qGray(text.rgb())) < 60 &&
+                    std::abs(qGray(pixel.rgb()) - qGray(page.rgb())) > 60)
+                    ++ink;
+            }
+        QVERIFY2(ink > 50, qPrintable(QString::number(ink)));
     }
 
     void backgroundPictureModes() {
@@ -323,6 +384,62 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
         QVERIFY(prompter.shown().isEmpty());
+    }
+
+    // Header and footer come out on paper at the size the page image shows
+    // them: the printer's 1200 dpi must not enlarge their letters. The
+    // printed PDF is read back at 96 dpi and its ink compared.
+    void printedHeaderAndFooterMatchThePageImage() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        PageFacet* facet = editor.pageFacet();
+        facet->setHeaderText(QStringLiteral("当前书：长夜 第三卷"), 0);
+        facet->setFooterText(QStringLiteral("字数：12345"), 2);
+        QVERIFY(facet->writePageImage(path(QStringLiteral("own.png")), 1, 100, false));
+        const QImage shown(path(QStringLiteral("own.png")));
+
+        const QString pdf = path(QStringLiteral("paper.pdf"));
+        editor.printer()->setOutputFormat(QPrinter::PdfFormat);
+        editor.printer()->setOutputFileName(pdf);
+        QCOMPARE(editor.printer()->resolution(), 1200);
+        QVERIFY(editor.print(false));
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf, path(QStringLiteral("paper"))});
+        QVERIFY2(raster.waitForFinished(60000) && raster.exitCode() == 0,
+                 "pdftoppm (poppler-utils) reads the printed page");
+        const QImage paper(path(QStringLiteral("paper.png")));
+        QVERIFY(!paper.isNull());
+        QVERIFY(qAbs(paper.width() - shown.width()) <= 1 && qAbs(paper.height() - shown.height()) <= 1);
+
+        // The ink of the top and of the bottom margin, box for box.
+        const EwdPage& page = editor.document().page();
+        const int top = int(PageGeometry::toPixels(page.marginTopHundredthsMm));
+        const int bottom = int(PageGeometry::toPixels(page.marginBottomHundredthsMm));
+        const int width = std::min(paper.width(), shown.width());
+        const int height = std::min(paper.height(), shown.height());
+        const QList<QRect> margins{QRect(0, 0, width, top), QRect(0, height - bottom, width, bottom)};
+        for (const QRect& margin : margins) {
+            const QRect onScreen = inkBox(shown, margin);
+            const QRect onPaper = inkBox(paper, margin);
+            QVERIFY(onScreen.height() > 5);
+            QVERIFY2(qAbs(onPaper.height() - onScreen.height()) <= 3 &&
+                         qAbs(onPaper.width() - onScreen.width()) <= 6 &&
+                         (onPaper.center() - onScreen.center()).manhattanLength() <= 6,
+                     qPrintable(QStringLiteral("paper %1x%2 at %3,%4; image %5x%6 at %7,%8")
+                                    .arg(onPaper.width())
+                                    .arg(onPaper.height())
+                                    .arg(onPaper.x())
+                                    .arg(onPaper.y())
+                                    .arg(onScreen.width())
+                                    .arg(onScreen.height())
+                                    .arg(onScreen.x())
+                                    .arg(onScreen.y())));
+        }
+        // Nothing of the margins' letters reaches into the written area.
+        const int left = int(PageGeometry::toPixels(page.marginLeftHundredthsMm));
+        QCOMPARE(darkPixels(paper, QRect(left, top + 4, width - 2 * left, height - top - bottom - 8)), 0);
     }
 
     // Paper and orientation chosen in "打印设置" are what "打印" prints on:

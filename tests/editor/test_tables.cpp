@@ -12,17 +12,21 @@
 #include "insert_table.h"
 #include "platform/scripted_prompter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QWindow>
 
 using namespace yz;
 using namespace yz::editor;
@@ -297,6 +301,139 @@ private Q_SLOTS:
         QVERIFY(!editor.isModified());
     }
 
+    // Cell names follow their rows and columns; what was taken away breaks
+    // the formula visibly rather than reading another cell.
+    void formulaNamesFollowTheirCells_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QString>("shifted");
+        const QList<int> same;
+        QTest::newRow("row inserted above") << "=A1+B2*2" << QList<int>{1, 2, 3} << same << "=A2+B3*2";
+        QTest::newRow("column inserted between")
+            << "=SUM(A1:C3)" << same << QList<int>{0, 2, 3} << "=SUM(A1:D3)";
+        QTest::newRow("cell removed") << "=A1+A2" << QList<int>{0, -1, 1} << same << "=A1+#REF!";
+        QTest::newRow("range shrinks") << "=SUM(A1:A3)" << QList<int>{-1, 0, 1} << same << "=SUM(A1:A2)";
+        QTest::newRow("range gone") << "=SUM(B2:B2)+1" << QList<int>{0, -1} << same << "=SUM(#REF!)+1";
+        QTest::newRow("directions and names stay")
+            << "=SUM(ABOVE)+max(a1, 3)" << QList<int>{5} << same << "=SUM(ABOVE)+max(A6, 3)";
+        QTest::newRow("full width") << QStringLiteral("＝Ａ１×２") << QList<int>{2} << same << "=A3×2";
+        QTest::newRow("offset") << "=A1:B2" << FormulaShift::offset(2, 3) << FormulaShift::offset(2, 2)
+                                << "=C4:D5";
+    }
+
+    void formulaNamesFollowTheirCells() {
+        QFETCH(QString, formula);
+        QFETCH(QList<int>, rows);
+        QFETCH(QList<int>, columns);
+        QTEST(TableFormula::shifted(formula, {rows, columns}), "shifted");
+    }
+
+    // The table menu's rows and columns: formulas keep reading the same
+    // numbers, in one undo step with the change; a formula whose cells are
+    // gone shows so instead of its old result.
+    void formulasFollowInsertedAndDeletedRows() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QTextTable* table = insertTable(editor, 3, 2);
+        fill(table, {{"1", "10"}, {"2", "20"}, {"", ""}});
+        formulaAt(editor, table, 2, 0, QStringLiteral("=A1+A2"));
+        formulaAt(editor, table, 2, 1, QStringLiteral("=SUM(B1:B2)"));
+        QCOMPARE(contents(table), (QList<QStringList>{{"1", "10"}, {"2", "20"}, {"3", "30"}}));
+        TableFacet* tables = editor.tableFacet();
+
+        editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+        tables->insertRow(1); // above the first row
+        QCOMPARE(table->rows(), 4);
+        QCOMPARE(TableFormulas::formula(table, 3, 0), QStringLiteral("=A2+A3"));
+        QCOMPARE(TableFormulas::formula(table, 3, 1), QStringLiteral("=SUM(B2:B3)"));
+        // The new row's cells carry no formula of a neighbour.
+        QCOMPARE(TableFormulas::formula(table, 0, 0), QString());
+        QCOMPARE(TableFormulas::formula(table, 0, 1), QString());
+        retype(table, 0, 0, QStringLiteral("100"));
+        QTest::qWait(10);
+        QCOMPARE(TableTools::cellText(table, 3, 0), QStringLiteral("3"));
+
+        editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+        tables->insertColumn(1); // left of B
+        QCOMPARE(TableFormulas::formula(table, 3, 2), QStringLiteral("=SUM(C2:C3)"));
+        QCOMPARE(TableTools::cellText(table, 3, 2), QStringLiteral("30"));
+        editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+        tables->deleteCurrentColumn(); // the new column again
+        QCOMPARE(TableFormulas::formula(table, 3, 1), QStringLiteral("=SUM(B2:B3)"));
+
+        // Taking the row of A2 away: the sum of B shrinks with its range,
+        // the cell that named A2 itself is marked broken.
+        editor.setTextCursor(table->cellAt(1, 0).firstCursorPosition());
+        tables->deleteCurrentRow();
+        QCOMPARE(table->rows(), 3);
+        QCOMPARE(TableFormulas::formula(table, 2, 1), QStringLiteral("=SUM(B2:B2)"));
+        QCOMPARE(TableTools::cellText(table, 2, 1), QStringLiteral("20"));
+        QCOMPARE(TableFormulas::formula(table, 2, 0), QStringLiteral("=#REF!+A2"));
+        QCOMPARE(TableTools::cellText(table, 2, 0), TableFormulas::errorText(TableFormula::Error::Syntax));
+        editor.undo();
+        QCOMPARE(table->rows(), 4);
+        QCOMPARE(TableFormulas::formula(table, 3, 0), QStringLiteral("=A2+A3"));
+        QCOMPARE(TableTools::cellText(table, 3, 0), QStringLiteral("3"));
+        QVERIFY(prompter.messageTexts().isEmpty());
+    }
+
+    // A result that can no longer be worked out (a divisor became 0) shows
+    // the error in its cell, and the number again once it can.
+    void brokenFormulaIsMarked() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QTextTable* table = insertTable(editor, 2, 2);
+        fill(table, {{"6", "3"}, {"", ""}});
+        formulaAt(editor, table, 1, 0, QStringLiteral("=A1/B1"));
+        QCOMPARE(TableTools::cellText(table, 1, 0), QStringLiteral("2"));
+        retype(table, 0, 1, QStringLiteral("0"));
+        QTRY_COMPARE(TableTools::cellText(table, 1, 0),
+                     TableFormulas::errorText(TableFormula::Error::DivideByZero));
+        retype(table, 0, 1, QStringLiteral("2"));
+        QTRY_COMPARE(TableTools::cellText(table, 1, 0), QStringLiteral("3"));
+    }
+
+    // Joined tables: the second table's formulas name its cells where they
+    // now stand, so every result stays what it was.
+    void mergedFormulasKeepTheirResults_data() {
+        QTest::addColumn<bool>("sideBySide");
+        QTest::addColumn<QPoint>("cell"); // where the second table's formula ends up, (column, row)
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("side by side") << true << QPoint(2, 1) << "=C1*D1";
+        QTest::newRow("one below the other") << false << QPoint(0, 3) << "=A3*B3";
+    }
+
+    void mergedFormulasKeepTheirResults() {
+        QFETCH(bool, sideBySide);
+        QFETCH(QPoint, cell);
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        auto [first, second] = twoTables(editor, 2, 2, 2, 2);
+        fill(first, {{"1", "2"}, {"", ""}});
+        fill(second, {{"5", "7"}, {"", ""}});
+        formulaAt(editor, first, 1, 0, QStringLiteral("=A1+B1"));
+        formulaAt(editor, second, 1, 0, QStringLiteral("=A1*B1"));
+        QCOMPARE(TableTools::cellText(second, 1, 0), QStringLiteral("35"));
+        // Directions that would reach into the other table keep to their own.
+        formulaAt(editor, second, 1, 1,
+                  sideBySide ? QStringLiteral("=SUM(LEFT)") : QStringLiteral("=SUM(ABOVE)"));
+        const QString direction = sideBySide ? QStringLiteral("35") : QStringLiteral("7");
+        QCOMPARE(TableTools::cellText(second, 1, 1), direction);
+        select(editor, first->cellAt(1, 1).firstPosition(), second->cellAt(0, 0).firstPosition());
+        sideBySide ? editor.tableFacet()->mergeHorizontally() : editor.tableFacet()->mergeVertically();
+        QCOMPARE(tablesOf(editor).size(), 1);
+        QTest::qWait(10);
+        QTEST(TableFormulas::formula(first, cell.y(), cell.x()), "formula");
+        QCOMPARE(TableTools::cellText(first, cell.y(), cell.x()), QStringLiteral("35"));
+        QCOMPARE(TableFormulas::formula(first, 1, 0), QStringLiteral("=A1+B1"));
+        QCOMPARE(TableTools::cellText(first, 1, 0), QStringLiteral("3"));
+        QCOMPARE(TableTools::cellText(first, cell.y(), cell.x() + 1), direction);
+        // A formula reads through the merged table afterwards too.
+        retype(first, sideBySide ? 0 : 2, sideBySide ? 3 : 1, QStringLiteral("2"));
+        QTRY_COMPARE(TableTools::cellText(first, cell.y(), cell.x()), QStringLiteral("10"));
+    }
+
     // --- lines --------------------------------------------------------------
 
     void drawnAndErasedEdgesSurviveSaveAndOpen() {
@@ -348,34 +485,44 @@ private Q_SLOTS:
         QVERIFY(prompter.messageTexts().isEmpty());
     }
 
-    // The modes through the mouse on the page view, as the author uses them.
+    // The modes through the mouse on the page view, as the author uses them:
+    // every press, move and release goes in at the window, as the window
+    // system delivers it, and reaches the page through the view's relay.
     void lineModesTakeTheMouse() {
         ScriptedPrompter prompter;
         DocumentEditor editor(&prompter);
         editor.resize(900, 700);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextCursor before = editor.textCursor();
+        before.insertText(QStringLiteral("表前的字"));
+        before.insertBlock();
+        editor.setTextCursor(before);
         QTextTable* table = insertTable(editor, 2, 2);
         TableFacet* tables = editor.tableFacet();
         PageView* view = editor.pageView();
         QWidget* viewport = view->viewport();
-        const auto onScreen = [&](const QPointF& inText) {
-            return view->mapFromScene(view->textItem()->mapToScene(inText));
+        QWindow* window = editor.windowHandle();
+        const auto inWindow = [&](const QPointF& inText) {
+            return viewport->mapTo(&editor, view->mapFromScene(view->textItem()->mapToScene(inText)));
         };
         const int caret = editor.textCursor().position();
 
         tables->drawLines();
         QCOMPARE(tables->lineInput()->mode(), TableLineInput::Mode::Draw);
         QCOMPARE(viewport->cursor().shape(), Qt::CrossCursor);
+        QVERIFY(tables->lineInput()->hint()->isVisible());
+        QVERIFY(tables->lineInput()->hint()->text().startsWith(QStringLiteral("画表格线")));
         const QRectF cell = TableLineTool::cellRect(table, 1, 0);
-        QTest::mousePress(viewport, Qt::LeftButton, {}, onScreen(cell.bottomLeft() + QPointF(4, 0)));
+        QTest::mouseMove(window, inWindow(cell.bottomLeft() + QPointF(4, -20)));
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(cell.bottomLeft() + QPointF(4, 0)));
         QVERIFY(!tables->lineInput()->rubberLine());
-        QTest::mouseMove(viewport, onScreen(cell.center()));
+        QTest::mouseMove(window, inWindow(cell.center()));
         // The drag shows where it goes before the mouse is let go.
         const QGraphicsLineItem* rubber = tables->lineInput()->rubberLine();
         QVERIFY(rubber && rubber->isVisible());
-        QCOMPARE(view->mapFromScene(rubber->line().p2()), onScreen(cell.center()));
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, onScreen(cell.bottomRight() - QPointF(4, 0)));
+        QCOMPARE(viewport->mapTo(&editor, view->mapFromScene(rubber->line().p2())), inWindow(cell.center()));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(cell.bottomRight() - QPointF(4, 0)));
         QCOMPARE(TableLineTool::line(table, 1, 0, Side::Bottom), Line::Drawn);
         QVERIFY(!tables->lineInput()->rubberLine());
         // The text under the mouse kept its caret.
@@ -384,21 +531,76 @@ private Q_SLOTS:
         tables->eraseLines(); // the other item changes the mode
         QCOMPARE(tables->lineInput()->mode(), TableLineInput::Mode::Erase);
         QCOMPARE(viewport->cursor().shape(), Qt::BitmapCursor);
-        QTest::mouseClick(viewport, Qt::LeftButton, {},
-                          onScreen(cell.bottomLeft() + QPointF(cell.width() / 2, 0)));
+        QVERIFY(tables->lineInput()->hint()->text().startsWith(QStringLiteral("擦除表格线")));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          inWindow(cell.bottomLeft() + QPointF(cell.width() / 2, 0)));
         QCOMPARE(TableLineTool::line(table, 1, 0, Side::Bottom), Line::Erased);
 
         QTest::keyClick(view, Qt::Key_Escape);
         QCOMPARE(tables->lineInput()->mode(), TableLineInput::Mode::Off);
         QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!tables->lineInput()->hint()->isVisible());
         // Back to the text: a click places the caret again.
-        QTest::mouseClick(viewport, Qt::LeftButton, {},
-                          onScreen(TableLineTool::cellRect(table, 0, 1).center()));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          inWindow(TableLineTool::cellRect(table, 0, 1).center()));
         QCOMPARE(editor.textCursor().currentTable(), table);
 
         tables->drawLines();
         tables->drawLines(); // the same item again leaves the mode
         QCOMPARE(tables->lineInput()->mode(), TableLineInput::Mode::Off);
+
+        // A click on the text outside the table ends the mode and places the
+        // caret there; typing ends it too and goes where the caret is.
+        tables->drawLines();
+        const QRectF first = editor.document().current()->documentLayout()->blockBoundingRect(
+            editor.document().current()->firstBlock());
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(first.center()));
+        QCOMPARE(tables->lineInput()->mode(), TableLineInput::Mode::Off);
+        QVERIFY(!editor.textCursor().currentTable());
+        QCOMPARE(editor.textCursor().block(), editor.document().current()->firstBlock());
+        editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+        tables->eraseLines();
+        QTest::keyClicks(view, QStringLiteral("x"));
+        QCOMPARE(tables->lineInput()->mode(), TableLineInput::Mode::Off);
+        QCOMPARE(TableTools::cellText(table, 1, 1), QStringLiteral("x"));
+    }
+
+    // --- keys ---------------------------------------------------------------
+
+    // Tab goes to the next cell, a merged cell taken once, and past the last
+    // cell makes a new row; Shift+Tab goes back. No tab character is typed.
+    void tabStepsThroughCells() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        QTextTable* table = insertTable(editor, 2, 3);
+        fill(table, {{"甲", "乙", "丙"}, {"丁", "", ""}});
+        table->mergeCells(1, 1, 1, 2);
+        PageView* view = editor.pageView();
+        const auto at = [&] {
+            const QTextCursor cursor = editor.textCursor();
+            const QTextTableCell cell = table->cellAt(cursor);
+            return QPoint(cell.column(), cell.row());
+        };
+        editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+        const QList<QPoint> forward{{1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}};
+        for (const QPoint& expected : forward) {
+            QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(at(), expected);
+        }
+        QCOMPARE(table->rows(), 3);
+        // The cell's words are chosen, so typing replaces them as in other
+        // word processors; the history takes the new row back.
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(at(), QPoint(1, 1));
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(at(), QPoint(0, 1));
+        QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("丁"));
+        QTest::keyClicks(view, QStringLiteral("x"));
+        QCOMPARE(TableTools::cellText(table, 1, 0), QStringLiteral("x"));
+        editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(at(), QPoint(0, 0));
+        QVERIFY(!editor.document().current()->toPlainText().contains(QLatin1Char('\t')));
     }
 
     // --- joining two tables -------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <unistd.h>
 
 using namespace yz;
@@ -122,6 +123,11 @@ private Q_SLOTS:
         QTest::newRow("no inf") << "inf" << 0.0;
         QTest::newRow("leading dot") << ".5" << 0.5;
         QTest::newRow("text") << QStringLiteral("五") << 0.0;
+        QTest::newRow("plus") << "+2.5e2" << 250.0;
+        QTest::newRow("trailing dot") << "5." << 5.0;
+        QTest::newRow("too large") << "-12e400" << -std::numeric_limits<double>::infinity();
+        QTest::newRow("too small") << "123e-500" << 0.0;
+        QTest::newRow("too small, leading zeros") << "0.0001e-320" << 0.0;
     }
     void readReal() {
         QFETCH(QString, text);

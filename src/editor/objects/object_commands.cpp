@@ -3,15 +3,21 @@
 #include "editor/dialogs/chart_dialog.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/objects/copy_watcher.h"
 #include "editor/objects/embedded_file.h"
 #include "editor/objects/object_layer.h"
 #include "editor/objects/object_painter.h"
+#include "editor/page/page_geometry.h"
 #include "editor/page/page_view.h"
 #include "platform/atomic_file.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 
+#include <QLineF>
 #include <QMenu>
+
+#include <algorithm>
+#include <cmath>
 
 namespace yz::editor {
 
@@ -23,23 +29,66 @@ QString megabytes(qint64 bytes) {
 
 } // namespace
 
-// A new object starts a centimetre inside the top-left margin corner of the
-// page the author is looking at.
+// A new object goes where the author is writing: its top-left corner just
+// below the caret, on the caret's page, when the caret is in view; else a
+// centimetre inside the top-left margin corner of the page in view. A spot
+// that another object of that page starts at already moves on by half a
+// centimetre, so new objects never hide one another.
 EwdObject ObjectCommands::placed(DocumentEditor* editor, int kind, QSizeF tenthsMm) {
     const EwdPage& page = editor->document().page();
+    const PageGeometry geometry(page);
+    PageView* view = editor->pageView();
     EwdObject object;
     object.kind = kind;
     object.sheet = editor->document().currentIndex();
-    object.page = editor->pageView()->visiblePage() + 1;
-    object.geometry = QRectF(
-        QPointF(page.marginLeftHundredthsMm / 10 + 100, page.marginTopHundredthsMm / 10 + 100), tenthsMm);
+
+    int index = view->visiblePage();
+    QPointF spot(page.marginLeftHundredthsMm / 10 + 100, page.marginTopHundredthsMm / 10 + 100);
+    const QRectF caret = view->caretRect();
+    const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+    if (!caret.isNull() && shown.contains(caret.bottomLeft())) {
+        index = std::min(geometry.pageAt(caret.bottom()), view->pageCount() - 1);
+        const QPointF onPage = caret.bottomLeft() - geometry.pageRect(index).topLeft();
+        spot = QPointF(ObjectPainter::toTenthsMm(onPage.x()), ObjectPainter::toTenthsMm(onPage.y()));
+    }
+    object.page = index + 1;
+
+    const QSizeF paper = QSizeF(geometry.pageSizeHundredthsMm()) / 10.0;
+    const auto keepOnPaper = [&](QPointF at) {
+        at.setX(std::clamp(at.x(), 0.0, std::max(0.0, paper.width() - tenthsMm.width())));
+        at.setY(std::clamp(at.y(), 0.0, std::max(0.0, paper.height() - tenthsMm.height())));
+        return at;
+    };
+    const auto taken = [&](const QPointF& at) {
+        for (const EwdObject& other : editor->document().objects())
+            if (other.sheet == object.sheet && other.page == object.page &&
+                QLineF(other.geometry.topLeft(), at).length() < 20)
+                return true;
+        return false;
+    };
+    spot = keepOnPaper(spot);
+    for (int step = 0; step < 200 && taken(spot); ++step) {
+        QPointF next = spot + QPointF(50, 50);
+        // At the paper's edge the row of new objects starts again at the top.
+        if (keepOnPaper(next) != next)
+            next = QPointF(std::fmod(spot.x() + 70, std::max(1.0, paper.width() - tenthsMm.width())), 0);
+        spot = keepOnPaper(next);
+    }
+    object.geometry = QRectF(spot, tenthsMm);
     return object;
 }
 
 ObjectCommands::ObjectCommands(DocumentEditor* editor)
-    : m_editor(editor), m_ownLauncher(std::make_unique<Launcher>()), m_launcher(m_ownLauncher.get()) {}
+    : m_editor(editor), m_ownLauncher(std::make_unique<Launcher>()), m_launcher(m_ownLauncher.get()),
+      m_watcher(new CopyWatcher(editor)) {
+    QObject::connect(m_watcher, &CopyWatcher::changed, editor,
+                     [this](const QString& path, const QByteArray& bytes) { takeBack(path, bytes); });
+}
 
-ObjectCommands::~ObjectCommands() = default;
+ObjectCommands::~ObjectCommands() {
+    // The watcher belongs to the editor widget but calls back into us.
+    delete m_watcher;
+}
 
 void ObjectCommands::setLauncher(Launcher* launcher) {
     m_launcher = launcher ? launcher : m_ownLauncher.get();
@@ -196,11 +245,72 @@ bool ObjectCommands::open(const EwdObject& object) {
         warn(QStringLiteral("无法写出“%1”的临时副本。%2").arg(name, error));
         return false;
     }
+    m_copyNames.insert(path, EmbeddedFile::name(object));
+    m_inDocument.insert(path, EmbeddedFile::bytes(object));
+    m_watcher->watch(path, EmbeddedFile::bytes(object));
     if (!m_launcher->openFile(path)) {
         warn(QStringLiteral("没有能打开“%1”的程序。").arg(name));
         return false;
     }
     return true;
+}
+
+void ObjectCommands::takeBack(const QString& path, const QByteArray& bytes) {
+    // One question at a time; a further save meanwhile is looked at after.
+    if (m_asking)
+        return;
+    const QByteArray before = m_inDocument.value(path);
+    const QString stored = m_copyNames.value(path);
+    const QString shown = EmbeddedFile::safeFileName(stored);
+    // The object that was opened: the embedded file of that name whose bytes
+    // are those the copy started from (or was last brought in with).
+    int index = -1;
+    const QList<EwdObject>& objects = m_editor->document().objects();
+    QList<int> named;
+    for (int k = 0; k < objects.size(); ++k)
+        if (objects.at(k).kind == ObjectPainter::Embedded && EmbeddedFile::name(objects.at(k)) == stored) {
+            named.append(k);
+            if (index < 0 && EmbeddedFile::bytes(objects.at(k)) == before)
+                index = k;
+        }
+    // Its bytes changed since (an undo, say), but it is the only file of
+    // that name: still the one.
+    if (index < 0 && named.size() == 1)
+        index = named.first();
+    if (index < 0) {
+        m_watcher->settle(path, bytes);
+        warn(QStringLiteral("“%1”在其他程序中修改了，但文档里已没有打开时的那个文件，修改没有收回。"
+                            "请在那个程序里另存一份。")
+                 .arg(shown));
+        return;
+    }
+    MessageRequest request;
+    request.text = QStringLiteral("“%1”已在其他程序中修改。\n要把修改收回到文档中吗？").arg(shown);
+    request.caption = m_editor->programName();
+    request.icon = MessageIcon::Question;
+    request.buttons = MessageButtons::YesNo;
+    request.defaultButton = Answer::Yes;
+    m_asking = true;
+    const Answer answer = m_editor->prompter()->message(request);
+    m_asking = false;
+    // Asked about these bytes: the same content is not asked about again.
+    m_watcher->settle(path, bytes);
+    if (answer == Answer::Yes &&
+        roomFor(bytes.size() - EmbeddedFile::bytes(objects.value(index)).size(), shown)) {
+        // The list may have changed while the question was open.
+        const QList<EwdObject>& now = m_editor->document().objects();
+        if (index < now.size() && now.at(index).kind == ObjectPainter::Embedded &&
+            EmbeddedFile::name(now.at(index)) == stored) {
+            EwdObject object = now.at(index);
+            EmbeddedFile::store(object, stored, bytes);
+            m_editor->pageView()->objectLayer()->replace(index, object);
+            m_inDocument.insert(path, bytes);
+        }
+    }
+    // Saved again while the question was open: look once more.
+    const EmbeddedFile::Loaded latest = EmbeddedFile::load(path);
+    if (latest.status == EmbeddedFile::Status::Ok && latest.bytes != bytes)
+        takeBack(path, latest.bytes);
 }
 
 bool ObjectCommands::saveEmbeddedAs(int index) {

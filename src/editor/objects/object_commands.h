@@ -4,6 +4,7 @@
 #include "editor/objects/chart_data.h"
 #include "editor/objects/temporary_copies.h"
 
+#include <QHash>
 #include <QSizeF>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@ class Launcher;
 
 namespace yz::editor {
 
+class CopyWatcher;
 class DocumentEditor;
 
 // What the author does with an embedded file or a chart beyond moving it:
@@ -56,6 +58,8 @@ public:
     // Whether `bytes` more of embedded files and pictures still fit in the
     // document; when not, a message says so, naming the file.
     bool roomFor(qint64 bytes, const QString& name) const;
+    // The copies handed to other programs, watched for their edits.
+    CopyWatcher* copyWatcher() const { return m_watcher; }
 
 private:
     std::optional<EwdObject> objectOfKind(int index, int kind) const;
@@ -63,11 +67,20 @@ private:
     bool open(const EwdObject& object);
     bool saveAs(const EwdObject& object);
     void warn(const QString& text) const;
+    // A copy changed in its program: offers to take the edit back into the
+    // document, as one step of the history.
+    void takeBack(const QString& path, const QByteArray& bytes);
 
     DocumentEditor* m_editor;
     std::unique_ptr<Launcher> m_ownLauncher;
     Launcher* m_launcher;
     TemporaryCopies m_copies;
+    CopyWatcher* m_watcher;
+    QHash<QString, QString> m_copyNames; // copy path -> the object's stored name
+    // Copy path -> the bytes the document holds for it (handed out, or last
+    // taken back); the object is found again by them.
+    QHash<QString, QByteArray> m_inDocument;
+    bool m_asking = false;
 };
 
 } // namespace yz::editor

@@ -3,6 +3,7 @@
 #include "editor/editor_document.h"
 #include "editor/page/page_geometry.h"
 
+#include <QFontInfo>
 #include <QPainter>
 
 namespace yz::editor {
@@ -27,6 +28,11 @@ Qt::Alignment toQtAlignment(int alignment) {
 QFont marginFont() {
     QFont font = EditorDocument::defaultFont();
     font.setPointSizeF(9);
+    // Pages are drawn in layout units on every device, scaled by the painter.
+    // A size in points would be resolved again at the device's resolution
+    // (a 1200-dpi printer made it 12 times too big on paper), so the size is
+    // pinned in pixels as the text's own layout resolves it.
+    font.setPixelSize(QFontInfo(font).pixelSize());
     return font;
 }
 
@@ -48,7 +54,7 @@ void PagePainter::paintPage(QPainter* painter, int index, int pageCount) const {
     paintBackground(painter, index);
     painter->save();
     painter->setFont(marginFont());
-    painter->setPen(Qt::black);
+    painter->setPen(m_document.plainTextColor());
     const auto paintMargin = [&](const EwdHeaderFooter& part, const QRectF& rect) {
         if (!part.present || part.text.isEmpty())
             return;

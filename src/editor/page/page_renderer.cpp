@@ -31,7 +31,7 @@ void PageRenderer::paint(QPainter* painter, int index) const {
     PagePainter(m_document, geometry).paintPage(painter, index, pageCount());
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = page;
-    context.palette.setColor(QPalette::Text, Qt::black);
+    context.palette.setColor(QPalette::Text, m_document.plainTextColor());
     // Objects in layer order; a watermark lies under the text.
     QList<EwdObject> objects;
     for (const EwdObject& object : m_document.objects()) {

@@ -7,6 +7,7 @@
 #include "editor/page/page_geometry.h"
 #include "editor/page/page_painter.h"
 #include "editor/page/page_text_item.h"
+#include "editor/tables/table_tools.h"
 #include "editor/text_commands.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,7 +21,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QWheelEvent>
 
 namespace yz::editor {
@@ -81,6 +85,7 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     connect(m_document, &EditorDocument::currentSheetChanged, this, &PageView::showCurrentSheet);
     connect(m_document, &EditorDocument::reloaded, this, &PageView::showCurrentSheet);
     connect(m_document, &EditorDocument::pageChanged, this, [this] {
+        m_text->setDefaultTextColor(m_document->plainTextColor());
         updateSceneRect();
         viewport()->update();
     });
@@ -106,6 +111,7 @@ void PageView::showCurrentSheet() {
     // is still empty, as it is while a file opens: then the layout runs in
     // steps from the event loop and the pages grow as it goes.
     m_document->quietly([&] { m_text->setDocument(text); });
+    m_text->setDefaultTextColor(m_document->plainTextColor());
     m_layoutHeight = text->documentLayout()->documentSize().height();
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF& size) {
@@ -139,6 +145,20 @@ QTextCursor PageView::textCursor() const {
     return m_text->textCursor();
 }
 
+QRectF PageView::caretRect() const {
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return {};
+    const QTextLine line = layout->lineForTextPosition(cursor.positionInBlock());
+    if (!line.isValid())
+        return {};
+    const QRectF box = m_text->document()->documentLayout()->blockBoundingRect(block);
+    const qreal x = line.cursorToX(cursor.positionInBlock());
+    return m_text->mapRectToScene(QRectF(box.left() + x, box.top() + line.y(), 1, line.height()));
+}
+
 void PageView::setTextCursor(const QTextCursor& cursor) {
     m_text->setTextCursor(cursor);
 }
@@ -167,6 +187,10 @@ void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
 // well, and a click sent to the view itself is handed to the viewport, where
 // it moves the caret like a real one.
 bool PageView::event(QEvent* event) {
+    // The view would hand Tab to the scene, whose text item types a tab
+    // character; in a table the author means the next cell.
+    if (event->type() == QEvent::KeyPress && stepThroughTable(static_cast<QKeyEvent*>(event)))
+        return true;
     if (!m_relaying && isMouseEvent(event)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_relaying = true;
@@ -185,6 +209,25 @@ bool PageView::viewportEvent(QEvent* event) {
         m_relaying = false;
     }
     return QGraphicsView::viewportEvent(event);
+}
+
+bool PageView::stepThroughTable(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab;
+    const bool backtab = event->key() == Qt::Key_Backtab;
+    if ((!tab && !backtab) || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        m_objects->isEditing() || scene()->focusItem() != m_text)
+        return false;
+    const QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    const bool back = backtab || (event->modifiers() & Qt::ShiftModifier);
+    setTextCursor(TableTools::stepCell(table, cell.row(), cell.column(), back));
+    m_text->ensureVisible(m_text->document()->documentLayout()->blockBoundingRect(textCursor().block()));
+    event->accept();
+    Q_EMIT keyPressed(KeyCodes::windowsKeyCode(Qt::Key_Tab));
+    return true;
 }
 
 void PageView::mousePressEvent(QMouseEvent* event) {

@@ -30,6 +30,9 @@ public:
     // The page (from 0) in the middle of what the view shows.
     int visiblePage() const;
     QTextCursor textCursor() const;
+    // The caret as a thin box in scene (desk) coordinates; null when the
+    // text is not laid out there yet.
+    QRectF caretRect() const;
     void setTextCursor(const QTextCursor& cursor);
 
     void setZoom(int percent);
@@ -62,6 +65,8 @@ protected:
 private:
     void showCurrentSheet();
     bool deleteUnderRevision(QKeyEvent* event);
+    // Tab and Shift+Tab in a table go from cell to cell; false elsewhere.
+    bool stepThroughTable(QKeyEvent* event);
     // Runs `edit` and, in revision mode, marks what it added before the caret.
     template <typename F> void trackInsertion(F edit);
     static bool isHistoryKey(QKeyEvent* event, bool* redo);

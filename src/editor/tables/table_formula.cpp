@@ -335,6 +335,131 @@ QString normalised(const QString& formula) {
 
 } // namespace
 
+QList<int> FormulaShift::inserted(int size, int at, int count) {
+    QList<int> moved;
+    for (int k = 0; k < size; ++k)
+        moved.append(k < at ? k : k + count);
+    return moved;
+}
+
+QList<int> FormulaShift::removed(int size, int at, int count) {
+    QList<int> moved;
+    for (int k = 0; k < size; ++k)
+        moved.append(k < at ? k : (k < at + count ? -1 : k - count));
+    return moved;
+}
+
+QList<int> FormulaShift::offset(int size, int by) {
+    QList<int> moved;
+    for (int k = 0; k < size; ++k)
+        moved.append(k + by);
+    return moved;
+}
+
+namespace {
+
+// A cell name at `at`: letters (at most three) then digits, standing alone.
+// Its end and position (QPoint(column, row)) on success.
+bool readCellName(const QString& text, int at, int* end, QPoint* cell) {
+    if (at > 0 && (isLetter(text.at(at - 1)) || isDigit(text.at(at - 1))))
+        return false;
+    int k = at;
+    while (k < text.size() && isLetter(text.at(k)))
+        ++k;
+    const int letters = k - at;
+    const int digitsStart = k;
+    while (k < text.size() && isDigit(text.at(k)))
+        ++k;
+    const int digits = k - digitsStart;
+    if (letters == 0 || letters > 3 || digits == 0 || digits > 6)
+        return false;
+    if (k < text.size() && (isLetter(text.at(k)) || text.at(k) == u'(' || text.at(k) == u'.'))
+        return false;
+    int column = 0;
+    for (int j = at; j < digitsStart; ++j)
+        column = column * 26 + (text.at(j).toUpper().unicode() - u'A' + 1);
+    *cell = QPoint(column - 1, text.mid(digitsStart, digits).toInt() - 1);
+    *end = k;
+    return true;
+}
+
+int moved(const QList<int>& map, int index) {
+    return index < map.size() ? map.at(index) : index;
+}
+
+// The first (or last) index of from..to that remains, moved; -1 when none.
+int remaining(const QList<int>& map, int from, int to, bool first) {
+    for (int k = first ? from : to; first ? k <= to : k >= from; k += first ? 1 : -1)
+        if (moved(map, k) >= 0)
+            return moved(map, k);
+    return -1;
+}
+
+} // namespace
+
+QString TableFormula::shifted(const QString& formula, const FormulaShift& shift) {
+    const QString text = normalised(formula);
+    QString out;
+    int at = 0;
+    while (at < text.size()) {
+        int end = 0;
+        QPoint from;
+        if (!readCellName(text, at, &end, &from)) {
+            out.append(text.at(at++));
+            continue;
+        }
+        // A range: "A1:B3", blanks allowed around the colon.
+        int colon = end;
+        while (colon < text.size() && text.at(colon).isSpace())
+            ++colon;
+        int second = colon + 1;
+        while (second < text.size() && text.at(second).isSpace())
+            ++second;
+        int rangeEnd = 0;
+        QPoint to;
+        if (colon < text.size() && text.at(colon) == u':' && second < text.size() &&
+            readCellName(text, second, &rangeEnd, &to)) {
+            const int top = std::min(from.y(), to.y()), bottom = std::max(from.y(), to.y());
+            const int left = std::min(from.x(), to.x()), right = std::max(from.x(), to.x());
+            const int newTop = remaining(shift.rows, top, bottom, true);
+            const int newBottom = remaining(shift.rows, top, bottom, false);
+            const int newLeft = remaining(shift.columns, left, right, true);
+            const int newRight = remaining(shift.columns, left, right, false);
+            if (newTop < 0 || newLeft < 0)
+                out.append(QStringLiteral("#REF!"));
+            else
+                out.append(cellName(newTop, newLeft) + u':' + cellName(newBottom, newRight));
+            at = rangeEnd;
+            continue;
+        }
+        const int row = moved(shift.rows, from.y());
+        const int column = moved(shift.columns, from.x());
+        out.append(row < 0 || column < 0 ? QStringLiteral("#REF!") : cellName(row, column));
+        at = end;
+    }
+    return out;
+}
+
+QString TableFormula::pinnedDirection(const QString& formula, const QString& direction,
+                                      const QString& replacement) {
+    const QString text = normalised(formula);
+    QString out;
+    int at = 0;
+    while (at < text.size()) {
+        if (!isLetter(text.at(at)) || (at > 0 && (isLetter(text.at(at - 1)) || isDigit(text.at(at - 1))))) {
+            out.append(text.at(at++));
+            continue;
+        }
+        int end = at;
+        while (end < text.size() && (isLetter(text.at(end)) || isDigit(text.at(end))))
+            ++end;
+        const QString word = text.mid(at, end - at);
+        out.append(word.compare(direction, Qt::CaseInsensitive) == 0 ? replacement : word);
+        at = end;
+    }
+    return out;
+}
+
 TableFormula::Result TableFormula::evaluate(const QString& formula, const FormulaGrid& grid) {
     if (formula.size() > maxLength || formula.trimmed().isEmpty())
         return {0, Error::Syntax};

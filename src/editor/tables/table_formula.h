@@ -24,6 +24,17 @@ struct FormulaGrid {
     std::function<QPoint(int row, int column)> origin;
 };
 
+// Where the rows and columns of a table went: index before -> index after,
+// -1 for one taken away. Rows and columns past the lists' ends stay put.
+struct FormulaShift {
+    QList<int> rows;
+    QList<int> columns;
+    // Rows or columns inserted at `at`, or `count` taken away from it.
+    static QList<int> inserted(int size, int at, int count);
+    static QList<int> removed(int size, int at, int count);
+    static QList<int> offset(int size, int by);
+};
+
 // Table formulas as authors know them from word processors, without any
 // widget: "=SUM(ABOVE)", "=A1+B2*2", "=AVERAGE(B2:C5)", "=(A1-B1)÷2".
 //
@@ -60,6 +71,18 @@ public:
     // which formulas depend on which. Nothing when it does not parse or
     // reaches outside the table.
     static std::optional<QList<QPoint>> references(const QString& formula, const FormulaGrid& grid);
+
+    // The formula with its cell names moved along with their rows and
+    // columns. A range keeps the cells that remain of it; a cell (or a whole
+    // range) taken away becomes "#REF!", so the formula reports itself
+    // broken instead of reading another cell. Directions (ABOVE, ...) stay.
+    static QString shifted(const QString& formula, const FormulaShift& shift);
+
+    // The formula with the direction (ABOVE, BELOW, LEFT or RIGHT) where it
+    // stands as an argument replaced by `replacement`, a range: a table
+    // joined to another keeps reading the cells it read before.
+    static QString pinnedDirection(const QString& formula, const QString& direction,
+                                   const QString& replacement);
 
     // "A1" for row 0, column 0; "AB12" for row 11, column 27.
     static QString cellName(int row, int column);

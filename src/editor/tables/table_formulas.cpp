@@ -96,30 +96,42 @@ QTextCursor cellContents(QTextTable* table, int row, int column) {
     return cursor;
 }
 
-// The results of every formula that works, those read by others first.
-QHash<QPoint, double> results(QTextTable* table, const Formulas& formulas) {
+// What each formula cell shows: its result, or the text of its error.
+// Formulas that read others come after them; those on a cycle are errors.
+QHash<QPoint, QString> results(QTextTable* table, const Formulas& formulas) {
     QHash<QPoint, double> computed;
+    QHash<QPoint, QString> shown;
     for (const QPoint& cell : evaluationOrder(dependencies(table, formulas))) {
         FormulaGrid grid = TableFormulas::grid(table, cell.y(), cell.x());
         const auto read = grid.value;
-        grid.value = [&computed, read](int r, int c) -> std::optional<double> {
+        grid.value = [&computed, &shown, read](int r, int c) -> std::optional<double> {
             const auto it = computed.constFind(QPoint(c, r));
             if (it != computed.cend())
                 return *it;
+            // A broken formula's cell holds no number for others.
+            if (shown.contains(QPoint(c, r)))
+                return std::nullopt;
             return read(r, c);
         };
         const TableFormula::Result result = TableFormula::evaluate(formulas.value(cell), grid);
-        if (result.ok())
+        if (result.ok()) {
             computed.insert(cell, result.value);
+            shown.insert(cell, TableFormula::numberText(result.value));
+        } else {
+            shown.insert(cell, TableFormulas::errorText(result.error));
+        }
     }
-    return computed;
+    for (auto it = formulas.cbegin(); it != formulas.cend(); ++it)
+        if (!shown.contains(it.key()))
+            shown.insert(it.key(), TableFormulas::errorText(TableFormula::Error::SelfReference));
+    return shown;
 }
 
-// Writes the results that differ from what the cells show. With `joined`,
+// Writes the texts that differ from what the cells show. With `joined`,
 // the first write opens an edit block there, joined to the previous edit.
-void writeResults(QTextTable* table, const QHash<QPoint, double>& computed, QTextCursor* joined) {
-    for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
-        const QString text = TableFormula::numberText(it.value());
+void writeResults(QTextTable* table, const QHash<QPoint, QString>& shown, QTextCursor* joined) {
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QString& text = it.value();
         if (TableTools::cellText(table, it.key().y(), it.key().x()) == text)
             continue;
         if (joined && joined->isNull()) {
@@ -240,6 +252,56 @@ bool TableFormulas::recompute(QTextTable* table) {
         return false;
     block.endEditBlock();
     return true;
+}
+
+QString TableFormulas::errorText(TableFormula::Error error) {
+    switch (error) {
+    case TableFormula::Error::DivideByZero:
+        return QStringLiteral("#除数为零!");
+    case TableFormula::Error::OutsideTable:
+        return QStringLiteral("#引用无效!");
+    case TableFormula::Error::SelfReference:
+        return QStringLiteral("#循环引用!");
+    default:
+        return QStringLiteral("#公式错误!");
+    }
+}
+
+QHash<QPoint, QString> TableFormulas::formulaCells(QTextTable* table) {
+    return hasFormulas(table) ? formulasOf(table) : QHash<QPoint, QString>();
+}
+
+void TableFormulas::placeFormulas(QTextTable* table, const QHash<QPoint, QString>& before,
+                                  const FormulaShift& shift) {
+    const auto moved = [](const QList<int>& map, int index) {
+        return index < map.size() ? map.at(index) : index;
+    };
+    Formulas after;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QPoint at(moved(shift.columns, it.key().x()), moved(shift.rows, it.key().y()));
+        if (at.x() < 0 || at.y() < 0 || at.x() >= table->columns() || at.y() >= table->rows())
+            continue;
+        const QTextTableCell cell = table->cellAt(at.y(), at.x());
+        after.insert(QPoint(cell.column(), cell.row()), TableFormula::shifted(it.value(), shift));
+    }
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            const QString formula = after.value(QPoint(c, r));
+            if (format.stringProperty(formulaProperty) == formula)
+                continue;
+            if (formula.isEmpty())
+                format.clearProperty(formulaProperty);
+            else
+                format.setProperty(formulaProperty, formula);
+            cell.setFormat(format);
+        }
+    }
+    mark(table, !after.isEmpty());
+    writeResults(table, results(table, after), nullptr);
 }
 
 QList<QTextTable*> TableFormulas::tables(QTextDocument* text) {

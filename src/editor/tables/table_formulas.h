@@ -2,7 +2,9 @@
 
 #include "editor/tables/table_formula.h"
 
+#include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QTextFormat>
 
@@ -37,9 +39,23 @@ public:
     // Works every formula of the table out again, those another formula
     // reads first. Only results that differ are written, joined to the
     // previous edit so that the change and its results are one undo step;
-    // a formula that fails now keeps its cell's text. True when anything
-    // was written.
+    // a formula that fails now shows errorText() in its cell, so no stale
+    // result passes for a true one. True when anything was written.
     static bool recompute(QTextTable* table);
+
+    // The table's formulas by the position of their cell, QPoint(column, row).
+    static QHash<QPoint, QString> formulaCells(QTextTable* table);
+    // After rows or columns were inserted or taken away (or another table
+    // joined this one): the formulas `before` the change go back to their
+    // cells where those went, their cell names following along, and nowhere
+    // else (a new cell copies its neighbour's format, formula and all; a
+    // formula whose cell went goes with it). Then everything is worked out
+    // again. Part of the caller's edit block.
+    static void placeFormulas(QTextTable* table, const QHash<QPoint, QString>& before,
+                              const FormulaShift& shift);
+
+    // What a broken formula's cell shows instead of a stale result.
+    static QString errorText(TableFormula::Error error);
 
     // Keeps a formula read from a file with its cell, as it was; its
     // result is in the cell's text already.

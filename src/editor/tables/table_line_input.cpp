@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -35,7 +36,15 @@ QCursor eraserCursor() {
 
 } // namespace
 
-TableLineInput::TableLineInput(PageView* view) : QObject(view), m_view(view) {}
+TableLineInput::TableLineInput(PageView* view) : QObject(view), m_view(view) {
+    m_hint = new QLabel(view);
+    m_hint->setObjectName(QStringLiteral("表格线提示"));
+    m_hint->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff8c0; color: black; border: 1px solid #a08000;"
+                       " padding: 3px 8px; }"));
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hint->hide();
+}
 
 void TableLineInput::setMode(Mode mode) {
     if (mode == m_mode)
@@ -51,14 +60,21 @@ void TableLineInput::setMode(Mode mode) {
         m_view->viewport()->removeEventFilter(this);
         m_view->removeEventFilter(this);
         m_view->viewport()->unsetCursor();
-        break;
+        m_hint->hide();
+        return;
     case Mode::Draw:
         m_view->viewport()->setCursor(Qt::CrossCursor);
+        m_hint->setText(QStringLiteral("画表格线：沿单元格的边拖动鼠标画线；按 Esc 结束"));
         break;
     case Mode::Erase:
         m_view->viewport()->setCursor(eraserCursor());
+        m_hint->setText(QStringLiteral("擦除表格线：单击要擦掉的线；按 Esc 结束"));
         break;
     }
+    m_hint->adjustSize();
+    m_hint->move((m_view->width() - m_hint->width()) / 2, 4);
+    m_hint->raise();
+    m_hint->show();
 }
 
 QPointF TableLineInput::textPoint(const QPointF& viewportPoint) const {
@@ -90,11 +106,19 @@ qreal TableLineInput::tolerance() const {
 bool TableLineInput::eventFilter(QObject* watched, QEvent* event) {
     if (m_mode == Mode::Off)
         return false;
-    if (watched == m_view && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        setMode(Mode::Off);
-        return true;
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            setMode(Mode::Off);
+            return true;
+        }
+        // Typing means writing: the mode ends and the key goes to the text.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            setMode(Mode::Off);
+        return false;
     }
+    if (watched == m_view && event->type() == QEvent::Resize)
+        m_hint->move((m_view->width() - m_hint->width()) / 2, 4);
     if (watched != m_view->viewport())
         return false;
     QTextDocument* text = m_view->textItem()->document();
@@ -106,6 +130,12 @@ bool TableLineInput::eventFilter(QObject* watched, QEvent* event) {
             return true;
         m_pressed = textPoint(mouse->position());
         m_pressedInScene = m_view->mapToScene(mouse->position().toPoint());
+        // A click away from every table is a click into the text: the mode
+        // ends and the click places the caret as usual.
+        if (!TableLineTool::tableAt(text, m_pressed, tolerance())) {
+            setMode(Mode::Off);
+            return false;
+        }
         if (m_mode == Mode::Erase)
             TableLineTool::erase(text, m_pressed, tolerance());
         else

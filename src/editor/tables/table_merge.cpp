@@ -2,6 +2,7 @@
 
 #include "editor/tables/table_formulas.h"
 
+#include <QHash>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -93,16 +94,49 @@ void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column
         QTextDocumentFragment contents;
     };
     QList<Piece> pieces;
+    QHash<QPoint, QString> formulas = TableFormulas::formulaCells(first);
+    // Below the first table, or right of it, the second one comes now.
+    for (auto it = formulas.begin(); it != formulas.end(); ++it) {
+        const int r = it.key().y(), c = it.key().x();
+        if (row > 0 && r + 1 < first->rows())
+            it.value() = TableFormula::pinnedDirection(it.value(), QStringLiteral("BELOW"),
+                                                       TableFormula::cellName(r + 1, c) + u':' +
+                                                           TableFormula::cellName(first->rows() - 1, c));
+        if (column > 0 && c + 1 < first->columns())
+            it.value() = TableFormula::pinnedDirection(it.value(), QStringLiteral("RIGHT"),
+                                                       TableFormula::cellName(r, c + 1) + u':' +
+                                                           TableFormula::cellName(r, first->columns() - 1));
+    }
+    // The second table's formulas name its cells where they will stand in
+    // the first: B1 of a table joined beside a three-column one is E1 then.
+    const FormulaShift shift{FormulaShift::offset(second->rows(), row),
+                             FormulaShift::offset(second->columns(), column)};
     for (int r = 0; r < second->rows(); ++r) {
         for (int c = 0; c < second->columns(); ++c) {
             const QTextTableCell cell = second->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
-            pieces.append({r, c, cell.rowSpan(), cell.columnSpan(), cell.format().toTableCellFormat(),
-                           cellContents(second, r, c).selection()});
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            const QString formula = format.stringProperty(TableFormulas::formulaProperty);
+            if (!formula.isEmpty()) {
+                format.clearProperty(TableFormulas::formulaProperty);
+                // Above a table joined below, left of one joined beside,
+                // now lies the first table: the direction keeps to its own.
+                QString pinned = formula;
+                if (row > 0 && r > 0)
+                    pinned = TableFormula::pinnedDirection(pinned, QStringLiteral("ABOVE"),
+                                                           TableFormula::cellName(0, c) + u':' +
+                                                               TableFormula::cellName(r - 1, c));
+                if (column > 0 && c > 0)
+                    pinned = TableFormula::pinnedDirection(pinned, QStringLiteral("LEFT"),
+                                                           TableFormula::cellName(r, 0) + u':' +
+                                                               TableFormula::cellName(r, c - 1));
+                formulas.insert(QPoint(column + c, row + r), TableFormula::shifted(pinned, shift));
+            }
+            pieces.append(
+                {r, c, cell.rowSpan(), cell.columnSpan(), format, cellContents(second, r, c).selection()});
         }
     }
-    const bool formulas = TableFormulas::hasFormulas(second);
     const int rows = row + second->rows(), columns = column + second->columns();
 
     QTextCursor edit(first->document());
@@ -123,15 +157,12 @@ void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column
         if (!piece.contents.isEmpty())
             cellContents(first, row + piece.row, column + piece.column).insertFragment(piece.contents);
     }
-    if (formulas) {
-        QTextTableFormat format = first->format();
-        format.setProperty(TableFormulas::markProperty, true);
-        first->setFormat(format);
-    }
     QTextCursor gone(first->document());
     gone.setPosition(second->firstPosition() - 1);
     gone.setPosition(second->lastPosition() + 1, QTextCursor::KeepAnchor);
     gone.removeSelectedText();
+    if (!formulas.isEmpty())
+        TableFormulas::placeFormulas(first, formulas, {});
     edit.endEditBlock();
 }
 

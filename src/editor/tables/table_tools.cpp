@@ -50,6 +50,37 @@ QString TableTools::cellText(QTextTable* table, int row, int column) {
     return text;
 }
 
+QTextCursor TableTools::stepCell(QTextTable* table, int row, int column, bool back) {
+    const QTextTableCell from = table->cellAt(row, column);
+    // Cells by the grid position they start at; a position covered by a
+    // merged cell belongs to the cell that starts elsewhere.
+    const auto startsHere = [&](int r, int c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        return cell.isValid() && cell.row() == r && cell.column() == c;
+    };
+    const int columns = table->columns();
+    int at = from.row() * columns + from.column();
+    const int last = table->rows() * columns - 1;
+    for (;;) {
+        at += back ? -1 : 1;
+        if (at < 0)
+            return cellContents(table, from.row(), from.column());
+        if (at > last) {
+            // The new cells copy the last one's format: no formula may come along.
+            const QHash<QPoint, QString> formulas = TableFormulas::formulaCells(table);
+            QTextCursor edit(table->document());
+            edit.beginEditBlock();
+            table->appendRows(1);
+            if (!formulas.isEmpty())
+                TableFormulas::placeFormulas(table, formulas, {});
+            edit.endEditBlock();
+            return cellContents(table, table->rows() - 1, 0);
+        }
+        if (startsHere(at / columns, at % columns))
+            return cellContents(table, at / columns, at % columns);
+    }
+}
+
 void TableTools::setCellText(QTextTable* table, int row, int column, const QString& text) {
     QTextCursor cursor = cellContents(table, row, column);
     cursor.insertText(text);

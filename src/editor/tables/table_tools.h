@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTextCursor;
 class QTextTable;
 
 namespace yz::editor {
@@ -19,6 +20,12 @@ public:
     // their look by spanning the new ones. A merged cell that spans more
     // than asked comes apart into single cells. False when nothing changed.
     static bool splitCell(QTextTable* table, int row, int column, int rows, int columns);
+
+    // Tab and Shift+Tab in a table: the contents of the next or previous
+    // cell in reading order, merged cells taken once. Tab in the last cell
+    // adds a row and goes to its first cell; Shift+Tab in the first cell
+    // stays there.
+    static QTextCursor stepCell(QTextTable* table, int row, int column, bool back);
 
     static QString cellText(QTextTable* table, int row, int column);
     static void setCellText(QTextTable* table, int row, int column, const QString& text);
