@@ -9,7 +9,7 @@ set -eu
 build="$1"
 (cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb=$(ls -1t "$build"/yanzhou_*.deb | head -1)
-if ! lintian --fail-on error,warning --allow-root --no-tag-display-limit "$deb" > "$build/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --allow-root --tag-display-limit 0 "$deb" > "$build/lintian.log" 2>&1; then
   echo "FAILED: lintian finds errors or warnings in $(basename "$deb"):"
   cat "$build/lintian.log"
   exit 1
