@@ -7,6 +7,7 @@
 #include "editor/page/page_geometry.h"
 #include "editor/page/page_painter.h"
 #include "editor/page/page_text_item.h"
+#include "editor/page/text_repaint_limiter.h"
 #include "editor/text_commands.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -75,6 +76,7 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     m_text->setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     m_text->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_text->setDefaultTextColor(Qt::black);
+    m_repaintLimiter = new TextRepaintLimiter(m_text);
     scene->addItem(m_text);
     m_objects = new ObjectLayer(m_document, scene, this);
     showCurrentSheet();
@@ -106,6 +108,7 @@ void PageView::showCurrentSheet() {
     // is still empty, as it is while a file opens: then the layout runs in
     // steps from the event loop and the pages grow as it goes.
     m_document->quietly([&] { m_text->setDocument(text); });
+    m_repaintLimiter->follow(text);
     m_layoutHeight = text->documentLayout()->documentSize().height();
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF& size) {
