@@ -87,6 +87,9 @@ private Q_SLOTS:
         QApplication::setCursorFlashTime(0);
         m_editor = new DocumentEditor(&m_prompter);
         QTextCursor(m_editor->document().current()).insertText(chapter(60));
+        // The program writes the counts into header and footer of every page.
+        m_editor->document().setHeader({true, QStringLiteral("当前书：长篇 第&[页码]页"), 0});
+        m_editor->document().setFooter({true, QStringLiteral("字数：12345 共&[总页数]页"), 2});
         m_editor->resize(900, 700);
         m_editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_editor));

@@ -161,7 +161,7 @@ void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
     const int first = std::min(geometry.pageAt(rect.top()), count - 1);
     const int last = std::min(geometry.pageAt(rect.bottom()), count - 1);
     for (int index = first; index <= last; ++index)
-        pages.paintPage(painter, index, count);
+        pages.paintPage(painter, index, count, rect);
 }
 
 // The view is the widget that holds the focus, so the application watches it
