@@ -560,6 +560,8 @@ private Q_SLOTS:
         // The reader above checked every CRC; a plain ZIP reader sees the text.
         const Entries entries = unzip(bytes);
         QCOMPARE(entries.value(QStringLiteral("sheets/0.txt")), text.toUtf8());
+        // The same text gives the same bytes: an unchanged chapter saves alike.
+        QCOMPARE(EwdCodec::write(content), bytes);
     }
 
     // The archive's end record counts entries in 16 bits: one more entry
