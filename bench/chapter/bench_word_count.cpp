@@ -1,5 +1,7 @@
-// The word count of a 1,000,000-character chapter beside a plain memchr scan
-// of the same GBK bytes, medians over many runs.
+// The word count of a 1,000,000-character chapter: straight from the text (as
+// the program counts), beside the walk over its GBK bytes with and without
+// making them, and a plain memchr scan of the same bytes; medians over many
+// runs.
 #include "chapter/word_counter.h"
 #include "sample_chapter.h"
 
@@ -41,7 +43,11 @@ int main() {
         const void* hit = std::memchr(bytes.constData(), 0, size_t(bytes.size()));
         sink = hit ? 1 : 0;
     });
-    const double whole = medianMs(21, [&] { sink = yz::chapter::WordCounter::count(chapter); });
+    QElapsedTimer first;
+    first.start();
+    yz::chapter::WordCounter::count(QStringLiteral("你")); // its table is made once per run
+    const double table = first.nsecsElapsed() / 1e6;
+    const double fromText = medianMs(runs, [&] { sink = yz::chapter::WordCounter::count(chapter); });
     const double encode = medianMs(21, [&] { sink = yz::GbkText::encodeStrictGbk(chapter).size(); });
 
     std::printf("chapter: %lld characters, %lld GBK bytes, count %lld\n", qint64(chapter.size()),
@@ -49,7 +55,10 @@ int main() {
     std::printf("word count over the bytes   median %8.3f ms\n", count);
     std::printf("memchr over the same bytes  median %8.3f ms\n", scan);
     std::printf("ratio count / memchr        %8.2f (aim: within 3)\n", count / scan);
-    std::printf("count from text (with GBK encoding) median %8.3f ms, of which encoding %8.3f ms\n", whole,
+    std::printf("count straight from the text median %8.3f ms (aim: 3 ms), count %lld\n", fromText,
+                yz::chapter::WordCounter::count(chapter));
+    std::printf("making the table of byte classes (once per run) %8.3f ms\n", table);
+    std::printf("byte walk with GBK encoding  median %8.3f ms, of which encoding %8.3f ms\n", encode + count,
                 encode);
     return 0;
 }

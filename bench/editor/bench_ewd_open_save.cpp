@@ -1,5 +1,6 @@
 // Opening and saving a 1,000,000-character document through the editor,
-// beside a bare QTextDocument HTML round trip of the same text.
+// beside a bare QTextDocument HTML round trip of the same text; then the same
+// text formatted (bold and coloured words, 50 tables, 20 pictures).
 #include "bench_text.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
@@ -8,15 +9,59 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <cstdio>
 
 using namespace yz;
 using namespace yz::editor;
+
+namespace {
+
+// The text with formatted words, a 5 x 4 table after every fiftieth part and
+// a small picture (carried in the document, as pasted ones are) after every
+// twentieth.
+void writeFormatted(QTextDocument* sheet, const QString& text) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(0x33, 0x66, 0x99));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QTextImageFormat image;
+    image.setName(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(0x99, 0x00, 0x00));
+    QTextCursor cursor(sheet);
+    cursor.beginEditBlock();
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        const QString& p = paragraphs.at(i);
+        cursor.insertText(p.left(10), bold);
+        cursor.insertText(p.mid(10), QTextCharFormat());
+        if (i % (paragraphs.size() / 20) == 7)
+            cursor.insertImage(image);
+        if (i % (paragraphs.size() / 50) == 3) {
+            QTextTable* table = cursor.insertTable(5, 4);
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 4; ++c)
+                    table->cellAt(r, c).firstCursorPosition().insertText(QString::number(i + r * 4 + c));
+            cursor.movePosition(QTextCursor::End);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -74,6 +119,33 @@ int main(int argc, char** argv) {
         timer.start();
         other.setHtml(html);
         setHtml << timer.nsecsElapsed() / 1e6;
+    }
+
+    // The same text formatted: saved through HTML, opened through HTML.
+    QList<double> richSaves, richOpens;
+    {
+        DocumentEditor rich(&prompter);
+        writeFormatted(rich.document().current(), text);
+        const QString richFile = dir.filePath(QStringLiteral("rich.ewd"));
+        for (int run = 0; run < kRuns; ++run) {
+            QTextCursor end(rich.document().current());
+            end.movePosition(QTextCursor::End);
+            end.insertText(QStringLiteral("字"));
+            timer.start();
+            if (!rich.saveToPath(richFile))
+                return 1;
+            richSaves << timer.nsecsElapsed() / 1e6;
+            ScriptedPrompter readerPrompter;
+            DocumentEditor reader(&readerPrompter);
+            timer.start();
+            if (!reader.openDocument(richFile))
+                return 1;
+            richOpens << timer.nsecsElapsed() / 1e6;
+        }
+        std::printf("formatted document (bold words, 50 tables, 20 pictures): file %lld bytes\n",
+                    qlonglong(QFileInfo(richFile).size()));
+        std::printf("formatted save (median of %d): %.1f ms; formatted open: %.1f ms (aim: 200 ms)\n", kRuns,
+                    medianMs(richSaves), medianMs(richOpens));
     }
 
     const double save = medianMs(saves), open = medianMs(opens);

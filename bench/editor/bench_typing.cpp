@@ -7,6 +7,7 @@
 #include "platform/scripted_prompter.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
@@ -16,6 +17,27 @@
 
 using namespace yz;
 using namespace yz::editor;
+
+namespace {
+
+// Adds up what the viewport is asked to paint, in pixels.
+class PaintedArea : public QObject {
+public:
+    qint64 pixels = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,11 +66,20 @@ int main(int argc, char** argv) {
 
     const int before = editor.document().current()->characterCount();
     QList<double> keys, fullRepaints;
+    PaintedArea painted;
+    qint64 keyPixels = 0;
+    int keyPaints = 0;
     for (int i = 0; i < kKeys; ++i) {
+        painted.pixels = 0;
+        painted.paints = 0;
+        editor.pageView()->viewport()->installEventFilter(&painted);
         timer.start();
         QTest::keyClick(view, char('a' + i % 26));
         QCoreApplication::processEvents(); // the queued repaint of the changed area
         keys << timer.nsecsElapsed() / 1e6;
+        editor.pageView()->viewport()->removeEventFilter(&painted);
+        keyPixels += painted.pixels;
+        keyPaints += painted.paints;
         timer.start();
         editor.pageView()->viewport()->repaint();
         fullRepaints << timer.nsecsElapsed() / 1e6;
@@ -59,5 +90,9 @@ int main(int argc, char** argv) {
                 bar->maximum());
     std::printf("key press incl. repaint (median of %d): %.2f ms\n", kKeys, medianMs(keys));
     std::printf("full viewport repaint (median of %d): %.2f ms\n", kKeys, medianMs(fullRepaints));
+    const QSize viewport = editor.pageView()->viewport()->size();
+    std::printf("painted per key: %lld pixels in %.1f paints (the viewport is %d x %d = %d pixels)\n",
+                keyPixels / kKeys, double(keyPaints) / kKeys, viewport.width(), viewport.height(),
+                viewport.width() * viewport.height());
     return 0;
 }

@@ -4,10 +4,21 @@ namespace yz::app {
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine line;
+    bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& word = arguments.at(i);
-        if (word == QLatin1String("--verbose")) {
+        if (optionsEnded || !word.startsWith(QLatin1Char('-'))) {
+            // After "--" even a name that begins with '-' is a file.
+            if (line.documentFile.isEmpty() && !word.isEmpty())
+                line.documentFile = word;
+        } else if (word == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (word == QLatin1String("--verbose")) {
             line.verbose = true;
+        } else if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
+            line.help = true;
+        } else if (word == QLatin1String("--version")) {
+            line.version = true;
         } else if (word == QLatin1String("--data")) {
             if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
                 line.error = QStringLiteral("--data 后面要跟一个文件夹。");
@@ -20,13 +31,35 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                 line.error = QStringLiteral("--data 后面要跟一个文件夹。");
                 return line;
             }
-        } else if (word.startsWith(QLatin1Char('-'))) {
-            line.error = QStringLiteral("不认识的选项：%1（可用：--data 文件夹、--verbose）").arg(word);
+        } else {
+            line.error =
+                QStringLiteral("不认识的选项：%1（可用：--data 文件夹、--verbose、--help、--version）")
+                    .arg(word);
             return line;
         }
-        // A plain word (a file handed over by a file manager) is left alone.
     }
     return line;
+}
+
+QString CommandLine::helpText() {
+    return QStringLiteral("用法：yanzhou [选项] [文档.ewd]\n"
+                          "砚舟：按书、卷、章写网络连载小说的写作工具。\n"
+                          "\n"
+                          "选项：\n"
+                          "  --data 文件夹   数据放在“文件夹/砚舟”中，而不是默认位置\n"
+                          "  --verbose       运行日志同时输出到标准错误\n"
+                          "  --help          显示本说明后退出\n"
+                          "  --version       显示版本后退出\n"
+                          "\n"
+                          "文档.ewd：启动后打开的砚舟文档（文件管理器双击 .ewd 文件时交给砚舟）；\n"
+                          "给了多个文件时只打开第一个；以“-”开头的文件名写在 -- 之后。\n"
+                          "\n"
+                          "安装版的数据在 ~/.local/share/砚舟/砚舟，便携版的数据在程序旁的“砚舟”文件夹。\n"
+                          "详见 man yanzhou。\n");
+}
+
+QString CommandLine::versionText(const QString& version) {
+    return QStringLiteral("砚舟 %1\n").arg(version);
 }
 
 } // namespace yz::app

@@ -14,8 +14,29 @@
 #include "recovery/recovery_service.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer on the terminal before anything needs a
+    // display, so they work over ssh and in scripts.
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const yz::app::CommandLine early = yz::app::CommandLine::parse(words);
+    if (early.error.isEmpty() && (early.help || early.version)) {
+        const QByteArray text =
+            (early.help ? yz::app::CommandLine::helpText()
+                        : yz::app::CommandLine::versionText(QStringLiteral(PROJECT_VERSION_TEXT)))
+                .toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!early.error.isEmpty()) {
+        // Said on the terminal too: without a display the box below never shows.
+        const QByteArray text = (early.error + QStringLiteral("\n用法见 yanzhou --help。\n")).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    }
+
     yz::ChineseLocale::useChineseSystemLocale();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("砚舟"));

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace yz::chapter {
 
@@ -16,8 +17,10 @@ namespace yz::chapter {
 // during the walk.
 class WordCounter {
 public:
-    // Counts the GBK form of `text` (characters GBK lacks count as one '?').
-    static qint64 count(const QString& text);
+    // Counts the GBK form of `text` (characters GBK lacks count as one '?')
+    // without making it: a table gives each character's GBK byte classes and
+    // the walk goes over the characters, landing where the byte walk would.
+    static qint64 count(QStringView text);
     // Counts a GBK byte string; a 0 byte ends it like its end does.
     static qint64 countBytes(QByteArrayView bytes);
 };

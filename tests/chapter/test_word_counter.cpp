@@ -99,6 +99,69 @@ private Q_SLOTS:
         }
     }
 
+    // The count goes over the characters, not their GBK bytes: for every
+    // character, whether the walk lands on its first byte, on its second
+    // (after a blank that follows Chinese) or right after ASCII, it must
+    // count and step as the byte walk does.
+    void everyCharacterInEveryAlignment() {
+        const QStringList prefixes{QString(), QStringLiteral("你 "), QStringLiteral("a"),
+                                   QStringLiteral("你")};
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            if (QChar::isSurrogate(u))
+                continue;
+            for (const QString& prefix : prefixes) {
+                const QString text = prefix + QChar(char16_t(u)) + QStringLiteral(" b\r");
+                const qint64 expected = referenceWalk(yz::GbkText::encodeStrictGbk(text));
+                if (WordCounter::count(text) != expected)
+                    QFAIL(qPrintable(QStringLiteral("U+%1 after \"%2\": counted %3, walk gives %4")
+                                         .arg(quint32(u), 4, 16, QLatin1Char('0'))
+                                         .arg(prefix)
+                                         .arg(WordCounter::count(text))
+                                         .arg(expected)));
+            }
+        }
+    }
+
+    // Random texts mixing everything a chapter may hold, and what it should
+    // not but can: characters GBK lacks, surrogate pairs, surrogates alone
+    // (also as the very last unit), 0 characters, trail bytes in ASCII range.
+    void textCountEqualsByteWalk() {
+        QRandomGenerator random(20261214);
+        const QList<QString> pools = {
+            QStringLiteral("的一是在不了人我你好中国第章"), // common Chinese, high trail bytes
+            QStringLiteral("丂丄丅丆丏丒"),                 // trail bytes 0x40..0x7E
+            QStringLiteral("，。！？“”…—（）《》１２"),     // full-width marks
+            QStringLiteral("aZ09!~@[`{-"),
+            QStringLiteral(" \r\n\t\x01\x7f"),
+            QStringLiteral("㐀䶵€\u0080\u00ff\ue000\uffff\u20ac\u3000"), // outside GBK and edges of it
+            QStringLiteral("\U0001F600\U00020000"),                      // surrogate pairs
+            QString(QChar(0xD800)) + QChar(0xDFFF) + QChar(0xDBFF),      // lone surrogates
+        };
+        for (int round = 0; round < 3000; ++round) {
+            QString text;
+            const int length = random.bounded(0, round < 2500 ? 60 : 2000);
+            while (text.size() < length) {
+                const QString& pool = pools[random.bounded(pools.size())];
+                const int run = random.bounded(1, 30);
+                for (int k = 0; k < run; ++k)
+                    text += pool[random.bounded(pool.size())];
+            }
+            if (round % 40 == 0 && !text.isEmpty())
+                text[random.bounded(text.size())] = QChar(0);
+            if (round % 7 == 0)
+                text += QChar(0xD83D); // a high surrogate as the last unit
+            const qint64 expected = referenceWalk(yz::GbkText::encodeStrictGbk(text));
+            if (WordCounter::count(text) != expected)
+                QFAIL(qPrintable(QStringLiteral("text %1: counted %2, walk gives %3")
+                                     .arg(QString::fromLatin1(
+                                         QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()),
+                                                                 text.size() * 2)
+                                             .toHex(' ')))
+                                     .arg(WordCounter::count(text))
+                                     .arg(expected)));
+        }
+    }
+
     void longChapterCountsEveryCharacter() {
         // 3 million Chinese characters in paragraphs of 100: a line end after
         // Chinese moves the walk onto trail bytes for one paragraph and the

@@ -28,21 +28,36 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("dataDir");
         QTest::addColumn<bool>("verbose");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("none") << QStringList{} << QString() << false << false;
-        QTest::newRow("data") << QStringList{"--data", "/tmp/书"} << "/tmp/书" << false << false;
-        QTest::newRow("data=") << QStringList{"--data=/tmp/x"} << "/tmp/x" << false << false;
-        QTest::newRow("verbose") << QStringList{"--verbose"} << QString() << true << false;
-        QTest::newRow("both") << QStringList{"--verbose", "--data", "d"} << "d" << true << false;
-        QTest::newRow("data without folder") << QStringList{"--data"} << QString() << false << true;
-        QTest::newRow("empty data=") << QStringList{"--data="} << QString() << false << true;
-        QTest::newRow("unknown") << QStringList{"--delete-everything"} << QString() << false << true;
-        QTest::newRow("a file name") << QStringList{"第1章.ewd"} << QString() << false << false;
+        QTest::newRow("none") << QStringList{} << QString() << false << QString() << false;
+        QTest::newRow("data") << QStringList{"--data", "/tmp/书"} << "/tmp/书" << false << QString() << false;
+        QTest::newRow("data=") << QStringList{"--data=/tmp/x"} << "/tmp/x" << false << QString() << false;
+        QTest::newRow("verbose") << QStringList{"--verbose"} << QString() << true << QString() << false;
+        QTest::newRow("both") << QStringList{"--verbose", "--data", "d"} << "d" << true << QString() << false;
+        QTest::newRow("data without folder")
+            << QStringList{"--data"} << QString() << false << QString() << true;
+        QTest::newRow("empty data=") << QStringList{"--data="} << QString() << false << QString() << true;
+        QTest::newRow("unknown") << QStringList{"--delete-everything"} << QString() << false << QString()
+                                 << true;
+        QTest::newRow("a file name") << QStringList{"第1章.ewd"} << QString() << false << "第1章.ewd"
+                                     << false;
+        // A file manager's %F may hand over several; the first is opened.
+        QTest::newRow("several files, options between")
+            << QStringList{"/书/第1章.ewd", "--data", "d", "/书/第2章.ewd"} << "d" << false << "/书/第1章.ewd"
+            << false;
+        // The folder after --data is never taken for the document.
+        QTest::newRow("file after the folder")
+            << QStringList{"--data", "x.ewd", "y.ewd"} << "x.ewd" << false << "y.ewd" << false;
+        QTest::newRow("a name beginning with - after --")
+            << QStringList{"--", "-草稿.ewd"} << QString() << false << "-草稿.ewd" << false;
+        QTest::newRow("- alone is no file") << QStringList{"-"} << QString() << false << QString() << true;
     }
     void options() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, dataDir);
         QFETCH(bool, verbose);
+        QFETCH(QString, file);
         QFETCH(bool, fails);
         arguments.prepend(QStringLiteral("yanzhou"));
         const CommandLine line = CommandLine::parse(arguments);
@@ -50,7 +65,21 @@ private Q_SLOTS:
         if (!fails) {
             QCOMPARE(line.dataDir, dataDir);
             QCOMPARE(line.verbose, verbose);
+            QCOMPARE(line.documentFile, file);
+            QVERIFY(!line.help && !line.version);
         }
+    }
+
+    void helpAndVersionAreUnderstood() {
+        const CommandLine help = CommandLine::parse({"yanzhou", "--help"});
+        QVERIFY(help.help && help.error.isEmpty());
+        QVERIFY(CommandLine::parse({"yanzhou", "-h"}).help);
+        const CommandLine version = CommandLine::parse({"yanzhou", "--version", "a.ewd"});
+        QVERIFY(version.version && version.error.isEmpty());
+        // Every option the parser takes is in the help text.
+        for (const char* option : {"--data", "--verbose", "--help", "--version", ".ewd"})
+            QVERIFY2(CommandLine::helpText().contains(QLatin1String(option)), option);
+        QCOMPARE(CommandLine::versionText(QStringLiteral("1.0")), QStringLiteral("砚舟 1.0\n"));
     }
 
     void portableWhenWritable() {

@@ -1,17 +1,24 @@
 #!/bin/sh
-# Installs the .deb into a clean Debian 12 (a debootstrap chroot, made once and
-# kept in /var/tmp/yz-bookworm), then starts 砚舟 from its desktop entry as a new
-# user, offscreen, and checks that the data landed in that user's folder.
+# Checks the .deb with lintian (no errors, no warnings), installs it into a
+# clean Debian 12 (a debootstrap chroot, made once and kept in
+# /var/tmp/yz-bookworm), then starts 砚舟 from its desktop entry as a new user,
+# offscreen, and checks that the data landed in that user's folder.
 # Usage: test_deb_in_chroot.sh BUILD_DIR (the .deb is made there with cpack).
-# Skipped (77) where it cannot run: not root, or no Debian mirror.
+# Skipped (77) where the chroot cannot be made: not root, or no Debian mirror.
 set -eu
 build="$1"
+(cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
+deb=$(ls -1t "$build"/yanzhou_*.deb | head -1)
+if ! lintian --fail-on error,warning --allow-root --tag-display-limit 0 "$deb" > "$build/lintian.log" 2>&1; then
+  echo "FAILED: lintian finds errors or warnings in $(basename "$deb"):"
+  cat "$build/lintian.log"
+  exit 1
+fi
+echo "lintian: $(basename "$deb") has no errors or warnings"
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: making a chroot needs root"
   exit 77
 fi
-(cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
-deb=$(ls -1t "$build"/yanzhou_*.deb | head -1)
 root=/var/tmp/yz-bookworm
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
@@ -42,7 +49,8 @@ chroot "$work" apt-get install -y -qq --no-install-recommends "/tmp/$(basename "
 chroot "$work" useradd --create-home author
 
 entry="$work/usr/share/applications/cn.yanzhou.Yanzhou.desktop"
-command=$(sed -n 's/^Exec=//p' "$entry")
+# The file manager's %F stands for the files it hands over: none here.
+command=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ %[fFuU]//g')
 echo "starting \"$command\" from the desktop entry as author"
 chroot "$work" runuser -u author -- env HOME=/home/author QT_QPA_PLATFORM=offscreen \
   timeout -s TERM 10 $command > "$work/tmp/run.log" 2>&1 || true

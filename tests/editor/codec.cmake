@@ -1,6 +1,7 @@
 #Tests of the.ewd file format, over the format's own library so they do not
 #wait on the rest of the editor.
 file(GLOB ewd_codec_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/editor/ewd/*.cpp)
+find_package(ZLIB REQUIRED)
 
 yz_add_test(NAME test_ewd_codec LABEL editor
   SOURCES test_ewd_codec.cpp
@@ -17,7 +18,7 @@ if(YZ_FUZZ)
   yz_add_fuzz_target(NAME fuzz_ewd_reader
     HARNESS fuzz/fuzz_ewd_reader.cpp fuzz/entry_mutator.cpp fuzz/fuzz_custom_mutator.cpp
     INSTRUMENT ${ewd_codec_sources}
-    LIBS Qt6::Core Qt6::Gui PkgConfig::LIBZIP PkgConfig::SODIUM
+    LIBS Qt6::Core Qt6::Gui PkgConfig::LIBZIP PkgConfig::SODIUM ZLIB::ZLIB
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
 else()
   yz_add_test(NAME fuzz_ewd_reader LABEL editor TIMEOUT 120

@@ -537,6 +537,48 @@ private Q_SLOTS:
         QCOMPARE(EwdCodec::isProtected(bytes), expected);
     }
 
+    // Long sheets are converted and compressed piece by piece: a character
+    // outside the BMP cut at a piece's edge, or an edge falling exactly on
+    // the end, must still read back whole.
+    void longSheetsReadBackWhole_data() {
+        QTest::addColumn<QString>("text");
+        const QString pair = QStringLiteral("\U00020000");
+        for (const qsizetype before : {qsizetype(16383), qsizetype(16384), qsizetype(3 * 16384 - 1)})
+            QTest::addRow("pair after %lld characters", qlonglong(before))
+                << QString(before, QChar(0x6587)) + pair + QString(20000, QLatin1Char('x')) + pair;
+        QTest::newRow("exactly two pieces") << QString(2 * 16384, QChar(0x5B57));
+        QTest::newRow("only pairs") << pair.repeated(40000);
+    }
+    void longSheetsReadBackWhole() {
+        QFETCH(QString, text);
+        EwdContent content;
+        content.sheets = {{QStringLiteral("长章"), text, true}, {QStringLiteral("富文本"), text}};
+        const QByteArray bytes = EwdCodec::write(content);
+        const EwdCodec::ReadResult r = EwdCodec::read(bytes);
+        QCOMPARE(r.status, Status::Ok);
+        QVERIFY(r.content.sheets == content.sheets);
+        // The reader above checked every CRC; a plain ZIP reader sees the text.
+        const Entries entries = unzip(bytes);
+        QCOMPARE(entries.value(QStringLiteral("sheets/0.txt")), text.toUtf8());
+        // The same text gives the same bytes: an unchanged chapter saves alike.
+        QCOMPARE(EwdCodec::write(content), bytes);
+    }
+
+    // The archive's end record counts entries in 16 bits: one more entry
+    // than fits is refused rather than written with a wrong count.
+    void tooManyEntriesAreRefused() {
+        EwdZipWriter full;
+        for (int i = 0; i < 0xFFFF; ++i)
+            QVERIFY(full.add(QStringLiteral("media/%1.bin").arg(i), QByteArray(1, char(i))));
+        const QByteArray bytes = full.finish();
+        QCOMPARE(unzip(bytes).size(), 0xFFFF);
+        EwdZipWriter over;
+        for (int i = 0; i < 0xFFFF; ++i)
+            over.add(QStringLiteral("media/%1.bin").arg(i), QByteArray());
+        QVERIFY(!over.add(QStringLiteral("media/last.bin"), QByteArray("x")));
+        QVERIFY(over.finish().isEmpty());
+    }
+
     // Not a timed assertion: the figure is printed for whoever watches it.
     void millionCharacterSheet() {
         // Paragraphs of characters drawn from the 3,500 most common ones:

@@ -51,7 +51,7 @@ bool EwdContentEncoder::encode(const EwdContent& content) {
         if (plain)
             sheet.insert(QStringLiteral("kind"), QStringLiteral("plain"));
         sheets.append(sheet);
-        if (!m_zip.add(part, content.sheets[i].html.toUtf8()))
+        if (!m_zip.addText(part, content.sheets[i].html))
             m_ok = false;
     }
 

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
-
-struct zip;
-struct zip_source;
+#include <QStringView>
 
 namespace yz::editor {
 
-// Builds a deflated ZIP archive in memory with libzip.
+// Builds a deflated ZIP archive in memory, straight into the bytes of the
+// file: every entry is compressed as it is added, so neither a second copy of
+// the archive nor a UTF-8 copy of a long sheet is ever made. The result is a
+// plain ZIP that any reader opens (names in UTF-8, one fixed time stamp so
+// the same content always gives the same bytes).
 class EwdZipWriter {
 public:
     EwdZipWriter();
@@ -17,16 +18,28 @@ public:
     EwdZipWriter(const EwdZipWriter&) = delete;
     EwdZipWriter& operator=(const EwdZipWriter&) = delete;
 
-    // Queues one entry; the bytes are shared, not copied. False once the
-    // archive would exceed what the reader accepts, or libzip fails.
-    bool add(const QString& name, const QByteArray& bytes);
+    // False once the archive would exceed what the reader accepts, or
+    // compressing fails; every later call then fails too.
+    bool add(const QString& name, QByteArrayView bytes);
+    // The text as UTF-8, converted piece by piece while it is compressed.
+    bool addText(const QString& name, QStringView text);
     // The finished archive; empty on any failure.
     QByteArray finish();
 
 private:
-    zip_source* m_target = nullptr;
-    zip* m_zip = nullptr;
-    QList<QByteArray> m_pending; // libzip reads them only at close
+    struct Entry;
+    class Deflater;
+    bool begin(const QString& name);
+    bool end();
+
+    QByteArray m_out;
+    QByteArray m_directory; // the central directory, appended by finish()
+    Deflater* m_deflater = nullptr;
+    qsizetype m_headerAt = -1; // where the open entry's local header starts
+    quint32 m_crc = 0;
+    quint64 m_size = 0;
+    QByteArray m_name;
+    int m_entries = 0;
     quint64 m_totalBytes = 0;
     bool m_ok = true;
 };

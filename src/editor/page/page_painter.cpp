@@ -50,13 +50,13 @@ QString PagePainter::expandFields(const QString& text, int pageNumber, int pageC
     return result;
 }
 
-void PagePainter::paintPage(QPainter* painter, int index, int pageCount) const {
+void PagePainter::paintPage(QPainter* painter, int index, int pageCount, const QRectF& exposed) const {
     paintBackground(painter, index);
     painter->save();
     painter->setFont(marginFont());
     painter->setPen(m_document.plainTextColor());
     const auto paintMargin = [&](const EwdHeaderFooter& part, const QRectF& rect) {
-        if (!part.present || part.text.isEmpty())
+        if (!part.present || part.text.isEmpty() || (exposed.isValid() && !exposed.intersects(rect)))
             return;
         const QString text = expandFields(part.text, index + 1, pageCount);
         painter->drawText(rect, int(toQtAlignment(part.alignment) | Qt::AlignVCenter | Qt::TextWordWrap),

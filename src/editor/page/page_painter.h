@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -17,8 +18,10 @@ class PagePainter {
 public:
     PagePainter(const EditorDocument& document, const PageGeometry& geometry);
 
-    // Page `index` (from 0) of `pageCount`, in desk coordinates.
-    void paintPage(QPainter* painter, int index, int pageCount) const;
+    // Page `index` (from 0) of `pageCount`, in desk coordinates. Given the
+    // part of the desk being repainted, a header or footer outside it is
+    // not laid out at all: after a key that part is a line or two.
+    void paintPage(QPainter* painter, int index, int pageCount, const QRectF& exposed = QRectF()) const;
 
     // "&[页码]" and "&[总页数]" in a header or footer become the page number
     // and the page count.

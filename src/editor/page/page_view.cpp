@@ -7,6 +7,7 @@
 #include "editor/page/page_geometry.h"
 #include "editor/page/page_painter.h"
 #include "editor/page/page_text_item.h"
+#include "editor/page/text_repaint_limiter.h"
 #include "editor/tables/table_tools.h"
 #include "editor/text_commands.h"
 
@@ -79,6 +80,7 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     m_text->setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     m_text->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_text->setDefaultTextColor(Qt::black);
+    m_repaintLimiter = new TextRepaintLimiter(m_text);
     scene->addItem(m_text);
     m_objects = new ObjectLayer(m_document, scene, this);
     showCurrentSheet();
@@ -112,6 +114,7 @@ void PageView::showCurrentSheet() {
     // steps from the event loop and the pages grow as it goes.
     m_document->quietly([&] { m_text->setDocument(text); });
     m_text->setDefaultTextColor(m_document->plainTextColor());
+    m_repaintLimiter->follow(text);
     m_layoutHeight = text->documentLayout()->documentSize().height();
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF& size) {
@@ -178,7 +181,7 @@ void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
     const int first = std::min(geometry.pageAt(rect.top()), count - 1);
     const int last = std::min(geometry.pageAt(rect.bottom()), count - 1);
     for (int index = first; index <= last; ++index)
-        pages.paintPage(painter, index, count);
+        pages.paintPage(painter, index, count, rect);
 }
 
 // The view is the widget that holds the focus, so the application watches it

@@ -12,6 +12,7 @@ namespace yz::editor {
 
 class EditorDocument;
 class ObjectLayer;
+class TextRepaintLimiter;
 
 // The page view: the current sheet laid out on pages of the paper size,
 // drawn as sheets of paper on a grey desk with their background, header and
@@ -77,6 +78,7 @@ private:
     QPointer<QTextDocument> m_shown;
     qreal m_layoutHeight = 0;
     ObjectLayer* m_objects = nullptr;
+    TextRepaintLimiter* m_repaintLimiter = nullptr;
     int m_zoom = 100;
     bool m_relaying = false;
 };
