@@ -74,9 +74,9 @@ int main(int argc, char* argv[]) {
     yz::app::AppServices services{&prompter, &launcher, &clock, &connectivity};
 
     // One program per data folder: a second start brings the first one's
-    // window to the front.
+    // window to the front, and hands it the document it was given.
     yz::recovery::InstanceGuard guard{yz::DataDir(runDir)};
-    switch (guard.start()) {
+    switch (guard.start(5000, options.documentFile)) {
     case yz::recovery::InstanceGuard::Outcome::First:
         break;
     case yz::recovery::InstanceGuard::Outcome::Raised:
@@ -92,6 +92,13 @@ int main(int argc, char* argv[]) {
     yz::app::Application app(runDir, services);
     QObject::connect(&guard, &yz::recovery::InstanceGuard::raiseRequested, &app,
                      [&app] { yz::recovery::RecoveryService::bringToFront(app.mainWindow()); });
+    // Queued: the second start is answered first, then the document opens
+    // (which may ask for a password).
+    QObject::connect(
+        &guard, &yz::recovery::InstanceGuard::openRequested, &app,
+        [&app](const QString& path) { app.openFile(path); }, Qt::QueuedConnection);
+    // A document handed over at start opens instead of the last one.
+    app.setStartDocument(options.documentFile);
     prompter.setParentWindow(app.mainWindow());
     QObject::connect(&app, &yz::app::Application::finished, &qtApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
