@@ -68,6 +68,8 @@ public:
     void setTimedSavingActions(QAction* timedOn, QAction* timedOff);
 
     const WorkingChapter& workingChapter() const { return m_working; }
+    // The chapter file the editor's document belongs to, if any.
+    const ChapterOwner& owner() const { return m_owner; }
     qint64 chapterCount() const { return m_chapterCount; }
     qint64 todayCount() const { return m_tally.today(); }
     QString caption() const { return m_caption; }

@@ -52,6 +52,13 @@ QString DataDir::downloadedArchive() const {
     return inData(QStringLiteral("书籍.zip"));
 }
 
+QString DataDir::writingHistory() const {
+    return inData(QStringLiteral("写作记录.txt"));
+}
+QString DataDir::sensitiveWords() const {
+    return inData(QStringLiteral("敏感词.txt"));
+}
+
 QString DataDir::join(const QString& base, const QString& part) {
     return base + QLatin1Char('/') + part;
 }

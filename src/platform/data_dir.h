@@ -25,6 +25,8 @@ public:
     QString ftpServerProgram() const;  // 砚舟/FTP本地服务器.exe
     QString booksArchive() const;      // 砚舟/shuji.zip
     QString downloadedArchive() const; // 砚舟/书籍.zip
+    QString writingHistory() const;    // 砚舟/写作记录.txt
+    QString sensitiveWords() const;    // 砚舟/敏感词.txt
 
     // A path inside the data folder; `relative` uses '/' and has no leading separator.
     QString inData(const QString& relative) const;
