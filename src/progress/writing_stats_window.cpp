@@ -32,6 +32,7 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
     m_goal->setSuffix(QStringLiteral(" 字"));
     m_goal->setSpecialValueText(QStringLiteral("不设目标"));
     m_goal->setAccessibleName(QStringLiteral("每日目标"));
+    m_goal->setMaximumWidth(m_goal->fontMetrics().horizontalAdvance(QStringLiteral("1000000 字")) * 2);
 
     m_chart = new DayBarsChart(this);
     m_chart->setObjectName(QStringLiteral("近30天"));

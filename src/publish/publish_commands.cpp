@@ -54,8 +54,10 @@ bool PublishCommands::runExport(const QString& book, const QString& volume, Book
     file.filter =
         epub ? QStringLiteral("EPUB电子书(*.epub)|*.epub") : QStringLiteral("文本文件(*.txt)|*.txt");
     file.defaultSuffix = epub ? QStringLiteral("epub") : QStringLiteral("txt");
-    if (m_lastExportFolder.isEmpty())
-        m_lastExportFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_lastExportFolder.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        m_lastExportFolder = QDir(documents).exists() ? documents : QDir::homePath();
+    }
     const QString name = volume.isEmpty() ? book : book + QLatin1Char('-') + volume;
     file.fileName = QDir(m_lastExportFolder).filePath(name + QLatin1Char('.') + file.defaultSuffix);
     const std::optional<QString> chosen = prompter->chooseFile(file);

@@ -86,12 +86,16 @@ SensitiveMarks* SensitiveWordsWindow::marks() const {
 }
 
 void SensitiveWordsWindow::closeEvent(QCloseEvent* event) {
+    // Closed, the window leaves the page alone until it is asked again.
+    m_closed = true;
+    m_again->stop();
     if (m_marks)
         m_marks->clear();
     QWidget::closeEvent(event);
 }
 
 void SensitiveWordsWindow::check() {
+    m_closed = false;
     QString error;
     if (!SensitiveWords::load(m_listPath, &m_words, &error)) {
         m_words.clear();
@@ -101,7 +105,7 @@ void SensitiveWordsWindow::check() {
 }
 
 void SensitiveWordsWindow::recheck() {
-    if (!m_editor)
+    if (!m_editor || m_closed)
         return;
     QTextDocument* text = m_editor->document().current();
     if (text != m_watched) {

@@ -55,6 +55,7 @@ private:
     QPointer<SensitiveMarks> m_marks;
     QTimer* m_again;
     QPointer<QTextDocument> m_watched;
+    bool m_closed = false;
 };
 
 } // namespace yz::publish

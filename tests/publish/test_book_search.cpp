@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -208,6 +209,10 @@ void TestBookSearch::sensitiveWords() {
     window.table()->cellClicked(1, 0);
     QCOMPARE(book.editor.textCursor().selectedText(), QStringLiteral("林风"));
     window.close();
+    QVERIFY(window.marks()->boxes().isEmpty());
+    // Closed, it marks nothing more as the author writes on.
+    QTextCursor(book.editor.document().current()).insertText(QStringLiteral("林风"));
+    QTest::qWait(600);
     QVERIFY(window.marks()->boxes().isEmpty());
 }
 
