@@ -37,13 +37,14 @@ QString chapterText(int n, int chars) {
         QStringLiteral("夜色深沉，山风吹过竹林，林风握紧了手中的长剑，远处传来钟声。");
     QString text;
     text.reserve(chars + chars / 50);
-    int i = n;
+    // Paragraphs of the same sentence turned a little each time, so every
+    // chapter names 林风 a few dozen times.
+    int turn = n;
     while (text.size() < chars) {
-        text += QStringLiteral("　　");
-        for (int k = 0; k < 60 && text.size() < chars; ++k)
-            text += words.at((i++ * 7) % words.size());
-        text += QLatin1Char('\n');
+        const int k = turn++ % int(words.size());
+        text += QStringLiteral("　　") + words.mid(k) + words.left(k) + QLatin1Char('\n');
     }
+    text.truncate(chars);
     return text;
 }
 
