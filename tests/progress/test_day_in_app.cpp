@@ -3,6 +3,7 @@
 // nothing, a renamed chapter keeps its history, and the menu's tools work
 // on the open chapter.
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "catalog/catalog_commands.h"
@@ -98,6 +99,8 @@ class TestDayInApp : public QObject {
 private Q_SLOTS:
     void countsPerChapterAndFollowsTheCatalog();
     void toolsOnTheOpenChapter();
+    void exportOptions_data();
+    void exportOptions();
 };
 
 void TestDayInApp::countsPerChapterAndFollowsTheCatalog() {
@@ -158,6 +161,51 @@ void TestDayInApp::toolsOnTheOpenChapter() {
     const QString exported = QString::fromUtf8(file.readAll());
     QVERIFY(exported.contains(QStringLiteral("第1章\r\n\r\n旧文一二三,好!\r\n\r\n\r\n\r\n再来\r\n\r\n三段")));
     QCOMPARE(day.prompter.messageTexts().last(), QStringLiteral("已导出 2 章到“%1”。").arg(out));
+}
+
+void TestDayInApp::exportOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("whole") << QStringList{"--data",   "d",    "--export", "书",
+                                          "--format", "epub", "--out",    "b.epub"}
+                           << "书"
+                           << "epub"
+                           << "b.epub" << false;
+    QTest::newRow("volume, format left out")
+        << QStringList{"--export", "书/卷一", "--out", "v.txt"} << "书/卷一"
+        << ""
+        << "v.txt" << false;
+    QTest::newRow("no file") << QStringList{"--export", "书"} << ""
+                             << ""
+                             << "" << true;
+    QTest::newRow("value missing") << QStringList{"--export"} << ""
+                                   << ""
+                                   << "" << true;
+    QTest::newRow("format alone") << QStringList{"--format", "txt"} << ""
+                                  << ""
+                                  << "" << true;
+    QTest::newRow("no export") << QStringList{"--data", "d"} << ""
+                               << ""
+                               << "" << false;
+}
+
+void TestDayInApp::exportOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(QString, format);
+    QFETCH(QString, out);
+    QFETCH(bool, fails);
+    arguments.prepend(QStringLiteral("yanzhou"));
+    const app::CommandLine line = app::CommandLine::parse(arguments);
+    QCOMPARE(!line.error.isEmpty(), fails);
+    if (!fails) {
+        QCOMPARE(line.exportTarget, target);
+        QCOMPARE(line.exportFormat, format);
+        QCOMPARE(line.exportOut, out);
+    }
 }
 
 QTEST_MAIN(TestDayInApp)
