@@ -67,7 +67,12 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
         if (!m_goal->hasFocus())
             m_tracker->setGoal(value);
     });
-    connect(m_tracker, &WritingTracker::changed, this, &WritingStatsWindow::reload);
+    // Every keystroke changes today's figure; a hidden window waits until
+    // it is shown again.
+    connect(m_tracker, &WritingTracker::changed, this, [this] {
+        if (isVisible())
+            reload();
+    });
     reload();
     resize(640, 640);
 }
