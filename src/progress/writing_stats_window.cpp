@@ -32,6 +32,7 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
     m_goal->setSuffix(QStringLiteral(" 字"));
     m_goal->setSpecialValueText(QStringLiteral("不设目标"));
     m_goal->setAccessibleName(QStringLiteral("每日目标"));
+    m_goal->setAccessibleDescription(QStringLiteral("每天想写的字数；状态栏的“今日新增”与它相比"));
     m_goal->setMaximumWidth(m_goal->fontMetrics().horizontalAdvance(QStringLiteral("1000000 字")) * 2);
 
     m_chart = new DayBarsChart(this);
@@ -47,6 +48,8 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
     m_books->verticalHeader()->hide();
     m_books->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_books->setMinimumHeight(120);
+    m_books->setAccessibleName(QStringLiteral("各书合计"));
+    m_books->setAccessibleDescription(QStringLiteral("每本书累计手写净增和粘贴的字数"));
 
     auto* goalRow = new QFormLayout;
     goalRow->addRow(QStringLiteral("每日目标："), m_goal);

@@ -40,6 +40,17 @@ BookSearchWindow::BookSearchWindow(BookSearchHost host, QWidget* parent)
     m_hits->setHeaderLabels({QStringLiteral("章节"), QStringLiteral("上下文")});
     m_hits->setRootIsDecorated(false);
     m_hits->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_book->setAccessibleName(QStringLiteral("书"));
+    m_book->setAccessibleDescription(QStringLiteral("在哪本书的所有章节里查找"));
+    m_find->setAccessibleName(QStringLiteral("查找"));
+    m_find->setAccessibleDescription(QStringLiteral("要查找的文字，例如人物的旧名字"));
+    m_replace->setAccessibleName(QStringLiteral("替换为"));
+    m_replace->setAccessibleDescription(QStringLiteral("换上的文字"));
+    searchButton->setAccessibleDescription(QStringLiteral("在全书里查找，列出每一处"));
+    m_replaceOne->setAccessibleDescription(QStringLiteral("只替换列表里选中的那一处"));
+    m_replaceAll->setAccessibleDescription(QStringLiteral("替换列表里的每一处"));
+    m_hits->setAccessibleName(QStringLiteral("查找结果"));
+    m_hits->setAccessibleDescription(QStringLiteral("每一处所在的章节和前后文字"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("查找状态"));
     m_status->setWordWrap(true);

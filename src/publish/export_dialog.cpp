@@ -19,6 +19,12 @@ ExportDialog::ExportDialog(const QString& booksFolder, const QString& currentBoo
     m_volume->setObjectName(QStringLiteral("卷框"));
     m_format = new QComboBox(this);
     m_format->setObjectName(QStringLiteral("格式框"));
+    m_book->setAccessibleName(QStringLiteral("书"));
+    m_book->setAccessibleDescription(QStringLiteral("要导出的书"));
+    m_volume->setAccessibleName(QStringLiteral("范围"));
+    m_volume->setAccessibleDescription(QStringLiteral("全书，或其中一卷"));
+    m_format->setAccessibleName(QStringLiteral("格式"));
+    m_format->setAccessibleDescription(QStringLiteral("TXT 文本（UTF-8 或 GBK）或 EPUB 电子书"));
     m_format->addItem(QStringLiteral("TXT 文本（UTF-8）"), int(BookExport::Format::TxtUtf8));
     m_format->addItem(QStringLiteral("TXT 文本（GBK）"), int(BookExport::Format::TxtGbk));
     m_format->addItem(QStringLiteral("EPUB 电子书"), int(BookExport::Format::Epub));
@@ -33,7 +39,9 @@ ExportDialog::ExportDialog(const QString& booksFolder, const QString& currentBoo
     QPushButton* go = buttons->addButton(QStringLiteral("导出…"), QDialogButtonBox::AcceptRole);
     go->setObjectName(QStringLiteral("导出按钮"));
     go->setEnabled(!books.isEmpty());
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    go->setAccessibleDescription(QStringLiteral("选择导出到哪个文件，然后导出"));
+    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setAccessibleDescription(QStringLiteral("不导出，关闭对话框"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -43,6 +43,10 @@ SensitiveWordsWindow::SensitiveWordsWindow(editor::DocumentEditor* editor, QStri
     again->setObjectName(QStringLiteral("重新检查按钮"));
     auto* edit = new QPushButton(QStringLiteral("编辑词表"), this);
     edit->setObjectName(QStringLiteral("编辑词表按钮"));
+    m_table->setAccessibleName(QStringLiteral("敏感词列表"));
+    m_table->setAccessibleDescription(QStringLiteral("本页找到的词和次数；点一个词选中它的下一处"));
+    again->setAccessibleDescription(QStringLiteral("重新读词表，再查一遍本页"));
+    edit->setAccessibleDescription(QStringLiteral("用系统的文本编辑器打开自己的词表"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(again);
     buttons->addWidget(edit);

@@ -22,13 +22,21 @@
 #include "progress/writing_progress.h"
 #include "progress/writing_stats_window.h"
 #include "progress/writing_tracker.h"
+#include "publish/book_search_window.h"
+#include "publish/export_dialog.h"
 #include "publish/publish_commands.h"
+#include "publish/sensitive_words_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -99,6 +107,7 @@ class TestDayInApp : public QObject {
 private Q_SLOTS:
     void countsPerChapterAndFollowsTheCatalog();
     void toolsOnTheOpenChapter();
+    void windowsSpeakChinese();
     void exportOptions_data();
     void exportOptions();
 };
@@ -161,6 +170,37 @@ void TestDayInApp::toolsOnTheOpenChapter() {
     const QString exported = QString::fromUtf8(file.readAll());
     QVERIFY(exported.contains(QStringLiteral("第1章\r\n\r\n旧文一二三,好!\r\n\r\n\r\n\r\n再来\r\n\r\n三段")));
     QCOMPARE(day.prompter.messageTexts().last(), QStringLiteral("已导出 2 章到“%1”。").arg(out));
+}
+
+// Every control of the new windows has a Chinese name and a description for
+// a screen reader (the parts of a control, such as a table's header, are
+// read through it).
+void TestDayInApp::windowsSpeakChinese() {
+    Day day;
+    for (const char* item : {"写作统计", "导出书籍...", "全书查找替换...", "敏感词检查"})
+        day.action(QStringLiteral("管理(&W)/") + QString::fromUtf8(item))->trigger();
+    const QList<QWidget*> windows{day.app->progress()->statsWindow(), day.app->publish()->exportDialog(),
+                                  day.app->publish()->searchWindow(), day.app->publish()->sensitiveWindow()};
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList faults;
+    for (QWidget* window : windows) {
+        QVERIFY(window && window->isVisible());
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const bool interactive = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                                     qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                                     qobject_cast<QAbstractItemView*>(w);
+            if (!interactive || !w->isVisibleTo(window) || qobject_cast<QLineEdit*>(w->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+                qobject_cast<QComboBox*>(w->parentWidget()) ||
+                qobject_cast<QAbstractItemView*>(w->parentWidget()))
+                continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            if (!a->text(QAccessible::Name).contains(han) || a->text(QAccessible::Description).isEmpty())
+                faults << window->objectName() + QLatin1Char('/') + w->objectName() + QLatin1Char(' ') +
+                              QString::fromLatin1(w->metaObject()->className());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestDayInApp::exportOptions_data() {
