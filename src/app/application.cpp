@@ -23,11 +23,13 @@
 #include "progress/writing_tracker.h"
 #include "publish/publish_commands.h"
 #include "recovery/recovery_service.h"
+#include "recovery/recovery_window.h"
 #include "royalty/royalty_window.h"
 #include "royalty/royalty_window_host.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -46,7 +48,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     m_fileDialog = new CommonFileDialog(services.prompter, this);
     m_fileCommands = new FileCommands(editor, m_fileDialog, services.prompter, this);
     m_editorCommands = new EditorCommands(editor, services.prompter, menu, this);
-    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, menu, this);
+    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, menu, window, this);
 
     auto on = [this, menu](const char* path, auto slot) {
         connect(menu->action(QString::fromUtf8(path)), &QAction::triggered, this, slot);
@@ -87,8 +89,9 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
             });
     m_fileCommands->setChapterSave([chapter](QString* error) { return chapter->saveChapterNow(error); });
     m_fileCommands->setReplaceGuard([chapter] { return chapter->beforeDocumentReplaced(); });
+    // A document opened with "打开" belongs to its file from now on.
     connect(m_fileCommands, &FileCommands::documentOpened, m_chapter,
-            &chapter::ChapterController::documentReplaced);
+            [chapter, editor] { chapter->fileOpenFinished(editor->documentPath()); });
 
     // Getting text back: the browser, the offer after a crash, and old timed
     // copies trimmed right after each new one.
@@ -152,6 +155,87 @@ void Application::start() {
     menu->action(QStringLiteral("保存（&M）/已自动保存"))->setEnabled(false);
     DataFolder::writeHelpFileIfMissing(m_dataDir);
     m_recovery->offerAtStart();
+    // A copy chosen in the crash offer may go into the very file the last
+    // document was: that file opens once the offer is closed.
+    if (recovery::RecoveryWindow* offer = m_recovery->recoveryWindow())
+        connect(offer, &QObject::destroyed, this, &Application::resumeLastDocument);
+    else
+        resumeLastDocument();
+}
+
+void Application::resumeLastDocument() {
+    // Only into the untouched editor of the start: text typed meanwhile
+    // (while the offer was open) stays, and finds a draft of its own.
+    if (!m_chapter->isUntouched())
+        return;
+    if (!m_startDocument.isEmpty()) {
+        openFile(std::exchange(m_startDocument, QString()));
+        return;
+    }
+    if (offerRecentDraft())
+        return;
+    const chapter::LastDocument& last = m_chapter->previousDocument();
+    const QString path = last.fullPath(m_dataDir);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return; // gone since: the author picks in the catalog
+    switch (last.kind) {
+    case chapter::LastDocument::Kind::Chapter:
+        qCInfo(lcStart).noquote() << "打开上次写的章节" << path;
+        openChapter(path);
+        break;
+    case chapter::LastDocument::Kind::File:
+        qCInfo(lcStart).noquote() << "打开上次写的文档" << path;
+        openFile(path);
+        break;
+    case chapter::LastDocument::Kind::Draft:
+    case chapter::LastDocument::Kind::None:
+        break;
+    }
+}
+
+bool Application::offerRecentDraft() {
+    const chapter::LastDocument& last = m_chapter->previousDocument();
+    const QDateTime since = last.runStarted;
+    QFileInfo newest;
+    for (const QFileInfo& draft :
+         QDir(m_dataDir.drafts()).entryInfoList({QStringLiteral("*.ewd")}, QDir::Files, QDir::Time)) {
+        const bool lastOne =
+            last.kind == chapter::LastDocument::Kind::Draft && draft.absoluteFilePath() == last.path;
+        if (lastOne || (since.isValid() && draft.lastModified() >= since)) {
+            newest = draft;
+            break;
+        }
+    }
+    if (!newest.exists() || newest.size() == 0)
+        return false;
+    const Answer answer = m_services.prompter->ask(
+        QStringLiteral("上次写的文字没有归入任何章节，保存在草稿“%1”中。\n现在打开它接着写吗？\n"
+                       "（选“否”也不会删除它，以后可在“保存 › 备份浏览”中找到。）")
+            .arg(newest.completeBaseName()),
+        QStringLiteral("草稿"), MessageButtons::YesNo);
+    if (answer != Answer::Yes)
+        return false;
+    editor::DocumentEditor* editor = m_mainWindow->editor();
+    if (!editor->openDocument(newest.absoluteFilePath(), QString(), false, true))
+        return false;
+    m_chapter->draftOpenFinished(newest.absoluteFilePath());
+    return true;
+}
+
+bool Application::openFile(const QString& path) {
+    editor::DocumentEditor* editor = m_mainWindow->editor();
+    if (!m_chapter->beforeDocumentReplaced()) {
+        MessageRequest request;
+        request.text =
+            QStringLiteral("当前文档的文字没能保存（原因见状态栏），为免丢失，暂不打开“%1”。").arg(path);
+        request.icon = MessageIcon::Warning;
+        m_services.prompter->message(request);
+        return false;
+    }
+    if (!editor->openDocument(QFileInfo(path).absoluteFilePath(), QString(), false, true))
+        return false;
+    m_chapter->fileOpenFinished(editor->documentPath());
+    return true;
 }
 
 void Application::loadFloatingWindows() {

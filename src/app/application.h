@@ -66,8 +66,15 @@ public:
     ~Application() override;
 
     // The main window's "created" steps: data folder, floating windows,
-    // editor set-up, help file. Shows the main window maximised.
+    // editor set-up, help file. Shows the main window maximised, then opens
+    // the document the author was writing when the last run ended.
     void start();
+    // A document to open at start instead of the last one (a file handed
+    // over on the command line). Call before start().
+    void setStartDocument(const QString& path) { m_startDocument = path; }
+    // Opens a document file as "打开" does, without the dialog; it then
+    // belongs to that file. False when it was not opened.
+    bool openFile(const QString& path);
 
     const DataDir& dataDir() const { return m_dataDir; }
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
@@ -92,6 +99,10 @@ private:
     void loadFloatingWindows();
     void setUpEditor();
     void openChapter(const QString& path);
+    // At start, once the crash offer (if any) is dealt with: a draft of the
+    // last run is offered, else the last chapter or file is opened again.
+    void resumeLastDocument();
+    bool offerRecentDraft();
     void connectAppearance();
     void connectAuthorsDay();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
@@ -114,6 +125,7 @@ private:
     progress::WritingProgress* m_progress = nullptr;
     publish::PublishCommands* m_publish = nullptr;
     FacetHandles m_facets;
+    QString m_startDocument;
 };
 
 } // namespace yz::app

@@ -1,16 +1,21 @@
 #include "help_commands.h"
 
+#include "help_window.h"
 #include "links.h"
 #include "main_menu.h"
+#include "platform/atomic_file.h"
 #include "platform/data_dir.h"
+#include "platform/gbk_text.h"
 #include "platform/launcher.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 namespace yz::app {
 
-HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QObject* parent)
-    : QObject(parent), m_dir(dir), m_launcher(launcher) {
+HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window,
+                           QObject* parent)
+    : QObject(parent), m_dir(dir), m_launcher(launcher), m_window(window) {
     const std::pair<const char*, QString> links[] = {
         {"我的(&H)/前往官网", Links::homePage()},
         {"我的(&H)/更新下载", Links::updatePage()},
@@ -31,7 +36,18 @@ HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* men
 }
 
 void HelpCommands::openHelpFile() {
-    m_launcher->openFile(m_dir.helpFile());
+    QByteArray bytes;
+    // The file is a few kilobytes; anything far larger is not the help text.
+    if (QFileInfo(m_dir.helpFile()).size() > 4 * 1024 * 1024 || !AtomicFile::read(m_dir.helpFile(), &bytes))
+        return;
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(m_window);
+        m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_helpWindow->setText(GbkText::decode(bytes));
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 } // namespace yz::app

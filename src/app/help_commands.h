@@ -1,6 +1,11 @@
 #pragma once
 
+#include "help_window.h"
+
 #include <QObject>
+#include <QPointer>
+
+class QWidget;
 
 namespace yz {
 class DataDir;
@@ -15,14 +20,21 @@ class MainMenu;
 class HelpCommands : public QObject {
     Q_OBJECT
 public:
-    HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QObject* parent);
+    // The help window belongs to `window`.
+    HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window, QObject* parent);
+
+    HelpWindow* helpWindow() const { return m_helpWindow; }
 
 public Q_SLOTS:
+    // Shows the help file, read as GBK, in the help window; a missing file
+    // shows nothing (it is written again at the next start).
     void openHelpFile();
 
 private:
     const DataDir& m_dir;
     Launcher* m_launcher;
+    QPointer<QWidget> m_window;
+    QPointer<HelpWindow> m_helpWindow;
 };
 
 } // namespace yz::app

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 #include "platform/file_attributes.h"
+#include "platform/trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,20 +221,21 @@ bool BooksFolder::rename(const QString& from, const QString& to, QString* error)
     return false;
 }
 
-bool BooksFolder::remove(const QString& path, QString* error) const {
+QString BooksFolder::recycleBin() const {
+    return QFileInfo(m_root).absoluteDir().filePath(QStringLiteral("回收站"));
+}
+
+bool BooksFolder::remove(const QString& path, QString* error, QString* recycledInto) const {
     if (!occupied(path))
         return true;
-    if (!QFile::moveToTrash(path)) {
-        const QFileInfo info(path);
-        if (info.isDir() && !info.isSymLink())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
+    const Trash::Result result = Trash::moveAway(path, recycleBin());
+    if (result.moved && !occupied(path)) {
+        if (result.intoFallback && recycledInto)
+            *recycledInto = result.placedAt;
+        return true;
     }
-    if (!occupied(path))
-        return true;
     if (error)
-        *error = QStringLiteral("无法删除“%1”。").arg(QDir::toNativeSeparators(path));
+        *error = QStringLiteral("无法删除“%1”。%2").arg(QDir::toNativeSeparators(path), result.error);
     return false;
 }
 

@@ -38,8 +38,12 @@ public:
     bool createChapterFile(const QString& path, QString* error) const;
     bool rename(const QString& from, const QString& to, QString* error) const;
     // Moves a folder (with everything in it) or a chapter file to the
-    // system's trash; where there is no trash it is deleted.
-    bool remove(const QString& path, QString* error) const;
+    // system's trash; where that cannot take it, into the data folder's own
+    // 回收站 beside the books folder (`recycledInto` then says where). It is
+    // never deleted for good.
+    bool remove(const QString& path, QString* error, QString* recycledInto = nullptr) const;
+    // The data folder's own trash: 回收站 beside the books folder.
+    QString recycleBin() const;
 
 private:
     QString m_root;

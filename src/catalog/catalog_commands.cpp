@@ -7,6 +7,7 @@
 #include "catalog/entry_name.h"
 #include "platform/prompter.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -135,11 +136,16 @@ bool CatalogCommands::remove() {
     if (m_model.depth(current) == 0 || !confirmRemoval(current))
         return false;
     QString error;
-    if (!m_folder.remove(pathOf(current), &error)) {
+    QString recycled;
+    const QString name = m_model.itemText(current);
+    if (!m_folder.remove(pathOf(current), &error, &recycled)) {
         warn(error);
         return false;
     }
     m_model.deleteItem(current);
+    if (!recycled.isEmpty())
+        m_prompter.inform(QStringLiteral("系统回收站不能用，“%1”已移到砚舟自己的回收站：\n%2")
+                              .arg(name, QDir::toNativeSeparators(recycled)));
     return true;
 }
 

@@ -4,9 +4,11 @@
 #include "editor_event_watcher.h"
 #include "file_name_rule.h"
 #include "status_texts.h"
+#include "typing_journal.h"
 #include "word_counter.h"
 
 #include "editor/document_editor.h"
+#include "editor/editor_document.h"
 #include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
 #include "platform/clock.h"
@@ -14,8 +16,10 @@
 #include "platform/prompter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace yz::chapter {
@@ -32,7 +36,17 @@ ChapterController::ChapterController(const DataDir& dir, editor::DocumentEditor*
                                      const Clock* clock, QObject* parent)
     : QObject(parent), m_dir(dir), m_editor(editor), m_prompter(prompter), m_clock(clock),
       m_statusTimer(new QTimer(this)), m_backupTimer(new QTimer(this)),
-      m_watcher(new EditorEventWatcher(this)), m_tally(dir.tallyFile()) {
+      m_watcher(new EditorEventWatcher(this)),
+      m_journal(new TypingJournal(
+          dir.typingJournal(), editor,
+          [this](QString* target, QString* name) {
+              *target = m_owner.isOwned() ? m_owner.path() : QString();
+              *name = m_owner.isOwned() ? m_working.chapter() : QString();
+          },
+          this)),
+      m_runStarted(clock->now()), m_previous(LastDocument::read(dir)), m_tally(dir.tallyFile()) {
+    // The record is written again only once the document has another home.
+    m_recorded = m_previous;
     m_statusTimer->setObjectName(QStringLiteral("时钟2"));
     m_backupTimer->setObjectName(QStringLiteral("时钟1"));
     connect(m_statusTimer, &QTimer::timeout, this, &ChapterController::refresh);
@@ -145,33 +159,86 @@ ChapterController::ChapterTarget ChapterController::chapterTarget() const {
     }
     // A document of no chapter goes only into a chapter file that does not
     // exist yet (a volume's 默认章节): any existing file belongs to a document
-    // of its own.
+    // of its own. Text that finds no chapter is kept in a draft of its own.
     const WorkingChapter::ChapterTarget selected = m_working.chapterTarget(m_dir);
     target.path = selected.path;
     switch (selected.status) {
     case WorkingChapter::ChapterTarget::Status::BadName:
         target.status = ChapterTarget::Status::BadName;
-        break;
+        return target;
     case WorkingChapter::ChapterTarget::Status::Skip:
         break;
     case WorkingChapter::ChapterTarget::Status::Save:
-        if (QFileInfo::exists(target.path)) {
-            target.notice =
-                QStringLiteral("未写入章节文件 %1：编辑器中的文档不是从这个章节打开的。文字保存在 %2")
-                    .arg(target.path, autoBackup);
-        } else {
+        if (!QFileInfo::exists(target.path)) {
             target.status = ChapterTarget::Status::Write;
             target.adopt = true;
+            return target;
         }
         break;
     }
+    if (!hasContent()) {
+        target.path.clear();
+        return target; // nothing to keep yet
+    }
+    target.path = newDraftPath();
+    if (target.path.isEmpty()) {
+        target.notice =
+            QStringLiteral("无法新建草稿文件夹 %1。文字保存在 %2").arg(m_dir.drafts(), autoBackup);
+        return target;
+    }
+    target.status = ChapterTarget::Status::Write;
+    target.adopt = true;
+    target.kind = ChapterOwner::Kind::Draft;
     return target;
+}
+
+QString ChapterController::newDraftPath() const {
+    if (!QDir().mkpath(m_dir.drafts()))
+        return QString();
+    const QString stem =
+        DataDir::join(m_dir.drafts(), BackupNames::timeText(m_clock->now()) + QStringLiteral("草稿"));
+    QString path = stem + QStringLiteral(".ewd");
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = stem + QStringLiteral("-%1.ewd").arg(n);
+    return path;
+}
+
+bool ChapterController::hasContent() const {
+    const editor::EditorDocument& document = m_editor->document();
+    return document.sheetCount() > 1 || !document.current()->isEmpty() || !document.objects().isEmpty();
 }
 
 void ChapterController::takeWorkingFromOwner() {
     QString book, volume, chapter;
     if (m_owner.names(m_dir.books(), &book, &volume, &chapter))
         m_working.hold(book, volume, chapter);
+}
+
+void ChapterController::ownerChanged() {
+    takeWorkingFromOwner();
+    LastDocument::Kind kind = LastDocument::Kind::None;
+    if (m_owner.isOwned()) {
+        switch (m_owner.kind()) {
+        case ChapterOwner::Kind::Chapter:
+            kind = LastDocument::Kind::Chapter;
+            break;
+        case ChapterOwner::Kind::File:
+            kind = LastDocument::Kind::File;
+            break;
+        case ChapterOwner::Kind::Draft:
+            kind = LastDocument::Kind::Draft;
+            break;
+        }
+    }
+    const LastDocument record =
+        LastDocument::of(m_dir, kind, m_owner.isOwned() ? m_owner.path() : QString(), m_runStarted);
+    if (record == m_recorded)
+        return;
+    QString error;
+    if (record.write(m_dir, &error))
+        m_recorded = record;
+    else
+        qCWarning(lcSave).noquote() << "没能记下当前文档：" << error;
 }
 
 void ChapterController::saveChapterAndBackup() {
@@ -196,7 +263,8 @@ bool ChapterController::writeChapter(const ChapterTarget& target, bool copyOfBac
         written =
             copyOfBackup ? m_editor->writeCopy(target.path, &why) : m_editor->saveToPath(target.path, &why);
         if (written) {
-            qCInfo(lcSave).noquote() << "章节文件已写入" << target.path;
+            if (!m_editor->lastWriteUnchanged())
+                qCInfo(lcSave).noquote() << "章节文件已写入" << target.path;
             chapterWritten(target);
         } else
             reportFailure(CopyKind::Chapter, target.path, why);
@@ -221,8 +289,10 @@ void ChapterController::chapterWritten(const ChapterTarget& target) {
     reportSuccess(CopyKind::Chapter);
     m_chapterBehind = false;
     if (target.adopt) {
-        m_owner.adopt(target.path);
-        takeWorkingFromOwner();
+        m_owner.adopt(target.path, target.kind);
+        if (target.kind == ChapterOwner::Kind::Draft)
+            qCInfo(lcSave).noquote() << "不属于任何章节或文件的文字存为草稿" << target.path;
+        ownerChanged();
     }
 }
 
@@ -259,7 +329,8 @@ bool ChapterController::saveTo(CopyKind kind, const QString& path) {
     // The editor stays silent when given errorOut: its own message box would
     // take the focus, and the focus coming back would save and fail again.
     if (m_editor->saveToPath(path, &error)) {
-        qCDebug(lcSave).noquote() << copyKindLabel(kind) << "已写入" << path;
+        if (!m_editor->lastWriteUnchanged())
+            qCDebug(lcSave).noquote() << copyKindLabel(kind) << "已写入" << path;
         reportSuccess(kind);
         return true;
     }
@@ -369,6 +440,9 @@ void ChapterController::shutdown() {
         publishState();
     }
     saveBackup(CopyKind::ClosingCapsule);
+    // A clean end: what the journal would keep is in the files by now, or
+    // was let go by the author's own 否 in the close prompt.
+    m_journal->discard();
     m_shutDown = true;
     m_statusTimer->stop();
     m_backupTimer->stop();
@@ -382,18 +456,73 @@ void ChapterController::beforeChapterSwitch() {
 void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
     if (!opened)
         return;
-    m_owner.adopt(path);
+    m_owner.adopt(path, ChapterOwner::Kind::Chapter);
     m_chapterBehind = false;
-    takeWorkingFromOwner();
+    ownerChanged();
+    showStatusNow();
+}
+
+void ChapterController::fileOpenFinished(const QString& path) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    m_owner.adopt(file, ChapterOwner::isChapterFile(m_dir.books(), file) ? ChapterOwner::Kind::Chapter
+                                                                         : ChapterOwner::Kind::File);
+    m_chapterBehind = false;
+    ownerChanged();
+    showStatusNow();
+}
+
+void ChapterController::draftOpenFinished(const QString& path) {
+    m_owner.adopt(QFileInfo(path).absoluteFilePath(), ChapterOwner::Kind::Draft);
+    m_chapterBehind = false;
+    ownerChanged();
+    showStatusNow();
+}
+
+void ChapterController::looseTextLoaded() {
+    m_owner.release();
+    m_chapterBehind = false;
+    ownerChanged();
+}
+
+bool ChapterController::isUntouched() const {
+    return m_editor && m_owner.state() == ChapterOwner::State::None && !m_editor->isModified() &&
+           !hasContent();
+}
+
+void ChapterController::showStatusNow() {
+    if (m_shutDown || !m_editor)
+        return;
+    // The caption, tab and header of the document just opened, at once. They
+    // are the program's texts, not the author's change: the document does
+    // not count as modified for them, yet its file takes them at the next
+    // refresh.
+    const bool wasModified = m_editor->isModified();
+    m_chapterCount = WordCounter::count(m_editor->sheetFacet()->currentSheetText());
+    m_tally.refresh(m_chapterCount);
+    showStatusTexts();
+    if (!wasModified && m_editor->isModified()) {
+        m_editor->setModified(false);
+        m_chapterBehind = true;
+    }
 }
 
 bool ChapterController::beforeDocumentReplaced() {
-    if (m_shutDown || !m_editor || !m_owner.isOwned())
+    if (m_shutDown || !m_editor)
         return true;
     return keepText();
 }
 
 bool ChapterController::keepText() {
+    if (!m_owner.isOwned() && m_owner.state() != ChapterOwner::State::Deleted) {
+        // Text of no file goes into a draft before it leaves the editor.
+        if (!hasContent())
+            return true;
+        const ChapterTarget target = chapterTarget();
+        if (target.status == ChapterTarget::Status::Write && writeChapter(target, false, nullptr))
+            return true;
+        saveBackup(CopyKind::Automatic);
+        return !m_editor->isModified();
+    }
     if (!chapterBehind() || saveChapterFile(nullptr))
         return true;
     // No chapter file could take the text: at least the backup keeps it.
@@ -403,11 +532,6 @@ bool ChapterController::keepText() {
     return !m_editor->isModified();
 }
 
-void ChapterController::documentReplaced() {
-    m_owner.release();
-    m_chapterBehind = false;
-}
-
 void ChapterController::onItemRenamed(int depth, const QString& name) {
     m_working.rename(depth, name);
     takeWorkingFromOwner();
@@ -415,18 +539,25 @@ void ChapterController::onItemRenamed(int depth, const QString& name) {
 
 void ChapterController::entryRenamed(const QString& oldPath, const QString& newPath) {
     m_owner.entryRenamed(oldPath, newPath);
-    takeWorkingFromOwner();
+    ownerChanged();
 }
 
 void ChapterController::entryRemoved(const QString& path) {
     m_owner.entryRemoved(path);
     m_working.forgetSelection();
+    ownerChanged();
 }
 
 std::optional<bool> ChapterController::saveChapterNow(QString* error) {
-    if (m_shutDown || !m_editor || m_owner.state() == ChapterOwner::State::None)
+    if (m_shutDown || !m_editor)
+        return std::nullopt;
+    // Text of no file finds its draft (or its new chapter) in the refresh;
+    // an empty new document has nothing to keep and is saved as ever.
+    if (m_owner.state() == ChapterOwner::State::None && !hasContent())
         return std::nullopt;
     refresh();
+    if (m_owner.state() == ChapterOwner::State::None)
+        return std::nullopt;
     if (m_owner.isOwned() && !chapterBehind())
         return true;
     // The refresh did not write it (it failed, or a refresh was running

@@ -3,6 +3,7 @@
 #include "chapter_owner.h"
 #include "copy_kind.h"
 #include "daily_tally.h"
+#include "last_document.h"
 #include "save_health.h"
 #include "working_chapter.h"
 
@@ -30,6 +31,7 @@ class DocumentEditor;
 namespace yz::chapter {
 
 class EditorEventWatcher;
+class TypingJournal;
 
 // The working chapter for the whole run: follows the catalog's selection,
 // counts the chapter and today's words, shows them, saves the document into
@@ -40,13 +42,15 @@ class EditorEventWatcher;
 // first). Losing the focus stops the status timer and writes the capsule
 // backup. The backup timer `时钟1` writes timed backups while timed saving is on.
 //
-// The document belongs to at most one chapter file (ChapterOwner): the one it
-// was opened from through the catalog, followed through renames. The chapter
-// save writes only there. A document that belongs to no chapter is written
-// into the selected chapter only while that file does not exist yet, and
-// then belongs to it. While the document belongs to a chapter, the working
-// chapter (caption, header, backup names) is that chapter, whatever the
-// catalog has selected.
+// The document belongs to at most one file (ChapterOwner): the chapter it was
+// opened from through the catalog, followed through renames; the file it was
+// opened from with "打开"; or the draft it was kept in. The chapter save
+// writes only there. A document that belongs to nothing is written into the
+// selected chapter only while that file does not exist yet, and then belongs
+// to it; else, once it holds text, into a new draft in the data folder, which
+// it then belongs to. While the document belongs to a file, the working
+// chapter (caption, header, backup names) is that file, whatever the catalog
+// has selected. Which file that was is recorded, for the next start.
 //
 // A refresh never processes pending events, so no refresh runs inside another.
 // A failed save leaves the text in the editor; what is failing, and why, is
@@ -68,8 +72,6 @@ public:
     void setTimedSavingActions(QAction* timedOn, QAction* timedOff);
 
     const WorkingChapter& workingChapter() const { return m_working; }
-    // The chapter file the editor's document belongs to, if any.
-    const ChapterOwner& owner() const { return m_owner; }
     qint64 chapterCount() const { return m_chapterCount; }
     qint64 todayCount() const { return m_tally.today(); }
     QString caption() const { return m_caption; }
@@ -96,13 +98,22 @@ public Q_SLOTS:
     // editor still holds the previous document, which stays with its own
     // chapter (or with none).
     void chapterOpenFinished(const QString& path, bool opened);
-    // "打开" is about to ask for another document: a chapter's document goes
-    // into its chapter first, else into the automatic backup (a document of
-    // no chapter is left as it is). False when a chapter's text is on disk
+    // Another document is about to replace this one ("打开", a draft): the
+    // document goes into its own file first (text of no file into a draft),
+    // else into the automatic backup. False when its text is on disk
     // nowhere: then the document must not be replaced.
     bool beforeDocumentReplaced();
-    // The editor opened a document that is no chapter of the catalog ("打开").
-    void documentReplaced();
+    // The editor opened `path` with "打开" or from the command line: the
+    // document belongs to it (as a chapter when it is one of the books folder).
+    void fileOpenFinished(const QString& path);
+    // The editor opened a draft of the drafts folder: text goes on into it.
+    void draftOpenFinished(const QString& path);
+    // Text of no file was put into the editor (a copy opened from the crash
+    // offer): it belongs to nothing, so it finds a draft at the next refresh.
+    void looseTextLoaded();
+    // The editor still holds the empty document of the start: nothing typed,
+    // nothing opened.
+    bool isUntouched() const;
     // The catalog renamed the current item of `depth` to `name`.
     void onItemRenamed(int depth, const QString& name);
     // The catalog gave an entry (book or volume folder, chapter file) a new
@@ -117,6 +128,13 @@ public:
     // written (`error` says why not).
     std::optional<bool> saveChapterNow(QString* error = nullptr);
     QString saveStateText() const { return m_health.text(); }
+    // The file the document belongs to; empty while it belongs to none.
+    QString documentFile() const { return m_owner.isOwned() ? m_owner.path() : QString(); }
+    const ChapterOwner& owner() const { return m_owner; }
+    TypingJournal* journal() const { return m_journal; }
+    // What the last run left in the editor, read at construction before
+    // anything of this run is recorded.
+    const LastDocument& previousDocument() const { return m_previous; }
 
 Q_SIGNALS:
     // What is failing to be saved now, or which chapter file is left alone
@@ -138,11 +156,22 @@ private:
         QString path;
         // Written into a file that did not exist: the document belongs to it then.
         bool adopt = false;
+        ChapterOwner::Kind kind = ChapterOwner::Kind::Chapter;
         // Why a file is left alone, for the status field; empty: say nothing.
         QString notice;
     };
     ChapterTarget chapterTarget() const;
     void takeWorkingFromOwner();
+    // The document has a new home (or none): working chapter and the record
+    // for the next start follow.
+    void ownerChanged();
+    // Counts and shows caption, sheet tab, header and footer without saving,
+    // right after another document came into the editor.
+    void showStatusNow();
+    // A new file in the drafts folder for text of no file; empty when the
+    // folder cannot be made.
+    QString newDraftPath() const;
+    bool hasContent() const;
     void saveChapterAndBackup();
     // Writes the document itself into its chapter (not a copy of the backup).
     bool saveChapterFile(QString* error);
@@ -176,6 +205,10 @@ private:
     QTimer* m_statusTimer;
     QTimer* m_backupTimer;
     EditorEventWatcher* m_watcher;
+    TypingJournal* m_journal;
+    QDateTime m_runStarted;
+    LastDocument m_previous;
+    LastDocument m_recorded;
 
     WorkingChapter m_working;
     DailyTally m_tally;

@@ -1,20 +1,30 @@
 #include "chapter_owner.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace yz::chapter {
 
 namespace {
 const QString kSuffix = QStringLiteral(".ewd");
-}
 
-void ChapterOwner::adopt(const QString& chapterFile) {
+QStringList partsBelow(const QString& booksFolder, const QString& path) {
+    const QString prefix = booksFolder + QLatin1Char('/');
+    if (!path.startsWith(prefix) || !path.endsWith(kSuffix))
+        return {};
+    return path.mid(prefix.size()).split(QLatin1Char('/'));
+}
+} // namespace
+
+void ChapterOwner::adopt(const QString& file, Kind kind) {
     m_state = State::Owned;
-    m_path = chapterFile;
+    m_kind = kind;
+    m_path = file;
 }
 
 void ChapterOwner::release() {
     m_state = State::None;
+    m_kind = Kind::Chapter;
     m_path.clear();
 }
 
@@ -33,11 +43,22 @@ void ChapterOwner::entryRemoved(const QString& path) {
         m_state = State::Deleted;
 }
 
+bool ChapterOwner::isChapterFile(const QString& booksFolder, const QString& path) {
+    const QStringList parts = partsBelow(booksFolder, path);
+    return parts.size() == 3 && !parts.contains(QString()) && !parts.contains(QStringLiteral("..")) &&
+           !parts.contains(QStringLiteral("."));
+}
+
 bool ChapterOwner::names(const QString& booksFolder, QString* book, QString* volume, QString* chapter) const {
-    const QString prefix = booksFolder + QLatin1Char('/');
-    if (m_state == State::None || !m_path.startsWith(prefix) || !m_path.endsWith(kSuffix))
+    if (m_state == State::None)
         return false;
-    const QStringList parts = m_path.mid(prefix.size()).split(QLatin1Char('/'));
+    if (m_kind != Kind::Chapter) {
+        book->clear();
+        volume->clear();
+        *chapter = QFileInfo(m_path).completeBaseName();
+        return true;
+    }
+    const QStringList parts = partsBelow(booksFolder, m_path);
     if (parts.size() != 3)
         return false;
     *book = parts[0];

@@ -102,6 +102,7 @@ DocumentEditor::DocumentEditor(Prompter* prompter, QWidget* parent)
     connect(d->view, &PageView::leftButtonDown, this, &DocumentEditor::leftButtonDown);
     connect(d->view, &PageView::keyPressed, this, &DocumentEditor::keyNotified);
     connect(d->document, &EditorDocument::modifiedChanged, this, &DocumentEditor::modifiedChanged);
+    connect(d->document, &EditorDocument::edited, this, &DocumentEditor::edited);
     connect(d->document, &EditorDocument::pathChanged, this, &DocumentEditor::documentPathChanged);
 }
 
@@ -137,6 +138,15 @@ bool DocumentEditor::saveToPath(const QString& path, QString* errorOut) {
 bool DocumentEditor::writeCopy(const QString& path, QString* errorOut) {
     d->view->objectLayer()->flushEditing();
     return d->files->writeCopy(path, errorOut);
+}
+
+bool DocumentEditor::lastWriteUnchanged() const {
+    return d->files->lastWriteUnchanged();
+}
+
+QByteArray DocumentEditor::fileBytes(QString* errorOut) {
+    d->view->objectLayer()->flushEditing();
+    return d->files->bytes(errorOut);
 }
 
 QString DocumentEditor::documentPath() const {

@@ -63,6 +63,13 @@ public:
     bool saveToPath(const QString& path, QString* errorOut = nullptr);
     // Writes the document into `path`; document path and modified flag stay.
     bool writeCopy(const QString& path, QString* errorOut = nullptr);
+    // Whether the last saveToPath or writeCopy that succeeded found the file
+    // already holding exactly these bytes, as this editor wrote them, and so
+    // left it untouched.
+    bool lastWriteUnchanged() const;
+    // The file bytes of the document as it is now (what a save would write);
+    // empty with `errorOut` when they cannot be made.
+    QByteArray fileBytes(QString* errorOut = nullptr);
     QString documentPath() const;
     bool isModified() const;
     void setModified(bool modified);
@@ -147,6 +154,8 @@ Q_SIGNALS:
     // (13 for Enter) (event 13).
     void keyNotified(int keyCode);
     void modifiedChanged(bool modified);
+    // Every change of the document by the author (see EditorDocument::edited).
+    void edited();
     void documentPathChanged(const QString& path);
 
 private:

@@ -90,7 +90,7 @@ bool DocumentFiles::open(const QString& fileName, const QString& password, bool 
     return true;
 }
 
-bool DocumentFiles::write(const QString& path, QString* errorOut) {
+QByteArray DocumentFiles::bytes(QString* errorOut) {
     EwdContent content = m_document->toContent();
     const QString password = m_document->password();
     if (password != m_lastPassword || (!password.isEmpty() && !m_key.isValid())) {
@@ -103,14 +103,43 @@ bool DocumentFiles::write(const QString& path, QString* errorOut) {
         m_lastBytes = password.isEmpty() ? EwdCodec::write(content) : EwdCodec::write(content, m_key);
         m_lastContent = std::move(content);
         m_lastPassword = password;
+        ++m_generation;
     }
-    const QByteArray bytes = m_lastBytes;
+    if (m_lastBytes.isEmpty() && errorOut)
+        *errorOut = QStringLiteral("无法生成文档内容。");
+    return m_lastBytes;
+}
+
+bool DocumentFiles::stillHolds(const QString& path) const {
+    const auto it = m_written.constFind(path);
+    if (it == m_written.cend() || it->generation != m_generation)
+        return false;
+    const QFileInfo file(path);
+    return file.isFile() && !file.isSymLink() && file.size() == it->size &&
+           file.lastModified() == it->modified;
+}
+
+bool DocumentFiles::write(const QString& path, QString* errorOut) {
+    m_lastWriteUnchanged = false;
     QString error;
-    if (bytes.isEmpty()) {
-        error = QStringLiteral("无法生成文档内容。");
-    } else if (AtomicFile::write(path, bytes, &error)) {
-        return true;
+    const QByteArray bytes = this->bytes(&error);
+    if (!bytes.isEmpty()) {
+        // A file that still holds exactly what this editor wrote there is
+        // left alone: the refresh would otherwise rewrite every chapter
+        // every few seconds while nothing changes.
+        if (stillHolds(path)) {
+            m_lastWriteUnchanged = true;
+            return true;
+        }
+        if (AtomicFile::write(path, bytes, &error)) {
+            const QFileInfo file(path);
+            if (m_written.size() > 256) // timed copies each have a name of their own
+                m_written.clear();
+            m_written.insert(path, {m_generation, file.size(), file.lastModified()});
+            return true;
+        }
     }
+    m_written.remove(path);
     const QString text = QStringLiteral("无法保存文件“%1”：%2").arg(path, error);
     if (errorOut)
         *errorOut = text;

@@ -4,6 +4,8 @@
 #include "editor/ewd/ewd_key.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
 namespace yz {
@@ -35,8 +37,20 @@ public:
 
     void warn(const QString& text) const;
 
+    // The file bytes of the document as it is now; empty (with a reason)
+    // when they cannot be made.
+    QByteArray bytes(QString* errorOut);
+    bool lastWriteUnchanged() const { return m_lastWriteUnchanged; }
+
 private:
     bool write(const QString& path, QString* errorOut);
+    // What this editor last wrote into a file, to know it unchanged since.
+    struct Written {
+        quint64 generation = 0;
+        qint64 size = -1;
+        QDateTime modified;
+    };
+    bool stillHolds(const QString& path) const;
 
     EditorDocument* m_document;
     Prompter* m_prompter;
@@ -46,6 +60,10 @@ private:
     QString m_lastPassword;
     QByteArray m_lastBytes;
     EwdKey m_key; // derived from m_lastPassword
+    // Counts the times m_lastBytes was made anew.
+    quint64 m_generation = 0;
+    QHash<QString, Written> m_written;
+    bool m_lastWriteUnchanged = false;
     QString m_programName = QStringLiteral("砚舟");
 };
 

@@ -103,8 +103,10 @@ QList<EwdRevision> EditorDocument::revisions() const {
 }
 
 void EditorDocument::changed() {
-    if (m_quiet == 0)
-        setModified(true);
+    if (m_quiet != 0)
+        return;
+    setModified(true);
+    Q_EMIT edited();
 }
 
 QString EditorDocument::sheetName(int index) const {

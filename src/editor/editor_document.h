@@ -110,6 +110,9 @@ Q_SIGNALS:
     void objectsChanged();
     void revisionModeChanged(bool on);
     void modifiedChanged(bool modified);
+    // Every change the author makes (each key, paste, object edit), whether
+    // or not the document was modified before.
+    void edited();
     void pathChanged(const QString& path);
     // Everything was replaced by load().
     void reloaded();

@@ -58,6 +58,18 @@ QString DataDir::writingHistory() const {
 QString DataDir::sensitiveWords() const {
     return inData(QStringLiteral("敏感词.txt"));
 }
+QString DataDir::drafts() const {
+    return inData(QStringLiteral("草稿"));
+}
+QString DataDir::recycleBin() const {
+    return inData(QStringLiteral("回收站"));
+}
+QString DataDir::typingJournal() const {
+    return inData(QStringLiteral("即时记录.yzj"));
+}
+QString DataDir::lastDocumentFile() const {
+    return inData(QStringLiteral("设置/上次文档.ini"));
+}
 
 QString DataDir::join(const QString& base, const QString& part) {
     return base + QLatin1Char('/') + part;

@@ -146,10 +146,14 @@ void BackupBrowser::reload() {
     const QString chapter = m_restore.host().chapterName();
     m_chapterLabel->setText(
         QStringLiteral("当前章节：%1").arg(chapter.isEmpty() ? QStringLiteral("（未选章节）") : chapter));
-    const QList<BackupCopy> all = BackupListing::list(m_dir.backups());
+    QList<BackupCopy> all = BackupListing::list(m_dir.backups());
     m_summary->setText(QStringLiteral("备份文件夹共 %1 个副本，占用 %2")
                            .arg(all.size())
                            .arg(BackupListModel::sizeText(BackupListing::folderSize(all))));
+    // Drafts are listed with the copies: text of no chapter is found here too.
+    all += BackupListing::drafts(m_dir.drafts());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const BackupCopy& a, const BackupCopy& b) { return a.order > b.order; });
     m_model->setCopies(m_allChapters->isChecked() ? all : BackupListing::forChapter(all, chapter));
     if (m_model->rowCount() > 0)
         selectRow(0);

@@ -20,6 +20,8 @@ QString backupKindLabel(BackupKind kind) {
         return QStringLiteral("手动");
     case BackupKind::PreRestore:
         return QStringLiteral("恢复前");
+    case BackupKind::Draft:
+        return QStringLiteral("草稿");
     }
     return QString();
 }

@@ -17,6 +17,7 @@ enum class BackupKind {
     Timed,
     Manual,
     PreRestore,
+    Draft, // text of no chapter and no file, kept in the drafts folder
 };
 
 // What the browser's kind column shows: 自动, 回车1, 定时 ...

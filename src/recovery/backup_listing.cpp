@@ -2,7 +2,9 @@
 
 #include "chapter/backup_names.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -190,6 +192,23 @@ QList<BackupCopy> BackupListing::list(const QString& backupFolder) {
             return a.order > b.order;
         return a.fileName < b.fileName;
     });
+    return copies;
+}
+
+QList<BackupCopy> BackupListing::drafts(const QString& draftsFolder) {
+    QList<BackupCopy> copies;
+    for (const QFileInfo& file :
+         QDir(draftsFolder).entryInfoList({QStringLiteral("*.ewd")}, QDir::Files, QDir::Time)) {
+        BackupCopy copy;
+        copy.path = file.filePath();
+        copy.fileName = file.fileName();
+        copy.chapter = file.completeBaseName();
+        copy.kind = BackupKind::Draft;
+        copy.modified = file.lastModified().toUTC();
+        copy.order = copy.modified.toMSecsSinceEpoch();
+        copy.size = file.size();
+        copies.append(std::move(copy));
+    }
     return copies;
 }
 

@@ -13,6 +13,9 @@ namespace yz::recovery {
 class BackupListing {
 public:
     static QList<BackupCopy> list(const QString& backupFolder);
+    // The drafts of the drafts folder, newest first; each stands for itself
+    // (its name is its "chapter").
+    static QList<BackupCopy> drafts(const QString& draftsFolder);
     // The copies of one chapter name, newest first.
     static QList<BackupCopy> forChapter(const QList<BackupCopy>& copies, const QString& chapter);
 

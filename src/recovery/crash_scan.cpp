@@ -3,6 +3,7 @@
 #include "backup_listing.h"
 #include "copy_reader.h"
 
+#include "chapter/journal_file.h"
 #include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
@@ -79,6 +80,8 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
     // Candidates by the chapter file they belong to ("" for no chapter).
     QHash<QString, QList<Candidate>> byTarget;
     QHash<QString, QString> nameOf;
+    // The journal's document, by the journal's path: it is no .ewd file itself.
+    QHash<QString, QByteArray> journalBytes;
     auto attribute = [&](const QString& chapter, Candidate candidate) {
         const QString file = chapters.value(chapter).value(0);
         if (file.isEmpty() && !chapter.isEmpty())
@@ -94,6 +97,19 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
                 continue; // text of no chapter from some earlier run
             attribute(copy.chapter, {copy.path, QStringLiteral("%1备份").arg(backupKindLabel(copy.kind)),
                                      copy.modified, QString()});
+        }
+    }
+    if (lastRun.unclean) {
+        // The typing journal holds the last second before the crash, and
+        // names the file its text belongs to.
+        const QFileInfo journal(dir.typingJournal());
+        if (const auto entry = chapter::JournalFile::read(journal.filePath())) {
+            const QString target =
+                entry->target.isEmpty() ? QString() : QFileInfo(entry->target).absoluteFilePath();
+            byTarget[target].append(
+                {journal.filePath(), QStringLiteral("即时记录"), journal.lastModified().toUTC(), target});
+            nameOf[target] = entry->name;
+            journalBytes.insert(journal.filePath(), entry->documentBytes);
         }
     }
     const QDir backups(dir.backups());
@@ -134,7 +150,9 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
         for (const Candidate& candidate : std::as_const(candidates)) {
             if (exists && candidate.time <= chapterWritten)
                 break; // this and every older one are behind the chapter file
-            const CopyText copy = CopyReader::read(candidate.path);
+            const auto journal = journalBytes.constFind(candidate.path);
+            const CopyText copy = journal != journalBytes.cend() ? CopyReader::fromBytes(*journal)
+                                                                 : CopyReader::read(candidate.path);
             const bool isProtected = copy.status == CopyText::Status::Protected;
             if (!copy.ok() && !isProtected)
                 continue; // damaged: the one before it may still be sound

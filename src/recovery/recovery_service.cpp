@@ -73,10 +73,17 @@ void RecoveryService::openInEditor(const QByteArray& bytes) {
     const CopyText copy = CopyReader::fromBytes(bytes);
     if (!m_editor || !copy.ok())
         return;
-    // Text of no chapter comes back as a document of no chapter, changed, so
-    // it goes on into the automatic copy until the author puts it somewhere.
+    // The document in the editor goes into its own file first; the text of
+    // no chapter then comes back as a document of no file, changed, so the
+    // next refresh keeps it in a draft of its own.
+    if (!m_chapter->beforeDocumentReplaced()) {
+        m_prompter->inform(
+            QStringLiteral("编辑器中的文字没能保存（原因见状态栏），为免丢失，暂不打开这份副本。"));
+        return;
+    }
     m_editor->document().load(copy.content);
     m_editor->document().setModified(true);
+    m_chapter->looseTextLoaded();
 }
 
 void RecoveryService::replaceDocument(const editor::EwdContent& content) {

@@ -58,6 +58,14 @@ QString own(const QString& rel) {
     return rel.chopped(4);
 }
 
+QString textOfFile(const QString& path) {
+    ScriptedPrompter quiet;
+    editor::DocumentEditor reader(&quiet);
+    if (!reader.openDocument(path, QString(), false, false))
+        return QStringLiteral("<unreadable>");
+    return reader.document().current()->toPlainText();
+}
+
 void sendFocus(QWidget* view, QEvent::Type type, Qt::FocusReason reason) {
     QFocusEvent event(type, reason);
     QCoreApplication::sendEvent(view, &event);
@@ -299,7 +307,9 @@ QList<Sequence> sequences() {
              d.clickText();
              d.type(B);
              d.clickText();
-             QVERIFY(d.saveState().contains(QStringLiteral("未写入章节文件")));
+             // The document belongs to the file it was opened from.
+             QVERIFY(d.saveState().isEmpty());
+             QCOMPARE(textOfFile(d.run.filePath(QStringLiteral("别的.ewd"))), QStringLiteral("别的文档") + B);
          },
          {{ch1, own(ch1) + A}}},
 
@@ -474,9 +484,12 @@ QList<Sequence> sequences() {
              d.clickText();
              d.type(B);
              d.clickText();
-             QVERIFY(d.saveState().contains(QStringLiteral("未写入章节文件")));
-             QVERIFY(d.saveState().contains(QStringLiteral("默认章节-自动备份.ewd")));
+             // Text of no chapter is kept in a draft of its own.
+             const QStringList drafts = QDir(d.run.filePath(QStringLiteral("砚舟/草稿")))
+                                            .entryList({QStringLiteral("*.ewd")}, QDir::Files);
+             QCOMPARE(drafts.size(), 1);
              d.select(ch1);
+             QCOMPARE(textOfFile(d.run.filePath(QStringLiteral("砚舟/草稿/")) + drafts.first()), A + B);
          },
          {}},
     };
@@ -490,6 +503,8 @@ private Q_SLOTS:
     void initTestCase() {
         // Deleted entries go to a trash of the test's own.
         static QTemporaryDir dataHome;
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
+        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     }
 

@@ -186,11 +186,17 @@ private Q_SLOTS:
         QCOMPARE(urls.at(3).path(), QStringLiteral("/"));
         QVERIFY(urls.at(3).query().startsWith(QStringLiteral("_wv=1027&k=")));
 
+        // The help file shows in a window of our own, read as GBK.
         f.action(QStringLiteral("我的(&H)/功能说明帮助"))->trigger();
-        QCOMPARE(f.launcher.files(), QStringList{f.app->dataDir().helpFile()});
+        auto* help = f.app->mainWindow()->findChild<QWidget*>(QStringLiteral("帮助窗口"));
+        QVERIFY(help && help->isVisible());
+        help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(f.app->dataDir().helpFile());
         f.action(QStringLiteral("我的(&H)/功能说明帮助"))->trigger();
-        QCOMPARE(f.launcher.files().size(), 1); // missing: nothing opens, nothing said
+        QVERIFY(
+            !f.app->mainWindow()->findChild<QWidget*>(QStringLiteral("帮助窗口"))); // missing: nothing opens
+        QVERIFY(f.launcher.files().isEmpty());
         QVERIFY(f.prompter.shown().isEmpty());
 
         f.action(QStringLiteral("我的(&H)/打开数据文件夹"))->trigger();
