@@ -19,6 +19,9 @@
 #include "main_window.h"
 #include "platform/log_categories.h"
 #include "platform/prompter.h"
+#include "progress/writing_progress.h"
+#include "progress/writing_tracker.h"
+#include "publish/publish_commands.h"
 #include "recovery/recovery_service.h"
 #include "recovery/recovery_window.h"
 #include "royalty/royalty_window.h"
@@ -126,6 +129,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     on("云存(&T)/云备份设置…", [transfers] { transfers->showCloudSettings(); });
 
     connectAppearance();
+    connectAuthorsDay();
 
     window->setCloseGuard([files] { return files->confirmClose(); });
     connect(window, &MainWindow::closing, this, &Application::shutDown);
@@ -256,6 +260,61 @@ void Application::loadFloatingWindows() {
             [](const QString& path) { qCInfo(lcCatalog).noquote() << "删除" << path; });
     connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
             &chapter::ChapterController::onItemRenamed);
+    // The writing history follows a renamed chapter, volume or book.
+    connect(m_catalog, &catalog::CatalogController::entryRenamed, this,
+            [this](const QString& from, const QString& to) {
+                m_progress->tracker()->entryRenamed(bookKey(from), bookKey(to));
+            });
+}
+
+QString Application::bookKey(const QString& path) const {
+    const QString books = m_dataDir.books() + QLatin1Char('/');
+    if (!path.startsWith(books))
+        return {};
+    QString key = path.mid(books.size());
+    if (key.endsWith(QLatin1String(".ewd")))
+        key.chop(4);
+    return key;
+}
+
+void Application::connectAuthorsDay() {
+    // The writing history, export, 一键排版, search across a book and the
+    // sensitive-word check: their own folders; only the wiring is here.
+    MainWindow* window = m_mainWindow.get();
+    editor::DocumentEditor* editor = window->editor();
+    chapter::ChapterController* chapter = m_chapter;
+    auto openChapter = [chapter] { return chapter->owner().isOwned() ? chapter->owner().path() : QString(); };
+    m_progress = new progress::WritingProgress(
+        m_dataDir, editor, m_services.clock, [this, openChapter] { return bookKey(openChapter()); }, window,
+        this);
+    progress::WritingTracker* tracker = m_progress->tracker();
+
+    publish::PublishCommands::Host host;
+    host.booksFolder = m_dataDir.books();
+    host.sensitiveWordsFile = m_dataDir.sensitiveWords();
+    host.prompter = m_services.prompter;
+    host.launcher = m_services.launcher;
+    host.editor = editor;
+    host.window = window;
+    host.currentBook = [chapter] { return chapter->workingChapter().book(); };
+    host.openChapter = openChapter;
+    host.beginToolEdit = [tracker] { tracker->beginToolEdit(); };
+    host.endToolEdit = [tracker] { tracker->endToolEdit(); };
+    m_publish = new publish::PublishCommands(host, this);
+    connect(m_publish, &publish::PublishCommands::notice, window,
+            [window](const QString& text) { window->statusBar()->showMessage(text, 8000); });
+
+    MainMenu* menu = window->menu();
+    auto on = [this, menu](const QString& path, auto slot) {
+        connect(menu->action(path), &QAction::triggered, this, slot);
+    };
+    progress::WritingProgress* progress = m_progress;
+    publish::PublishCommands* publish = m_publish;
+    on(QStringLiteral("管理(&W)/写作统计"), [progress] { progress->showStats(); });
+    on(QStringLiteral("管理(&W)/导出书籍..."), [publish] { publish->exportBook(); });
+    on(QStringLiteral("管理(&W)/一键排版"), [publish] { publish->typeset(); });
+    on(QStringLiteral("管理(&W)/全书查找替换..."), [publish] { publish->showBookSearch(); });
+    on(QStringLiteral("管理(&W)/敏感词检查"), [publish] { publish->checkSensitiveWords(); });
 }
 
 void Application::openChapter(const QString& path) {
@@ -331,6 +390,7 @@ void Application::shutDown() {
     // Transfer workers end first (cancelled, two seconds at most); then the
     // tally and the closing copy, then the floating windows.
     m_transfer->shutdown();
+    m_progress->shutdown();
     m_chapter->shutdown();
     if (m_catalog)
         m_catalog->shutdown();

@@ -32,6 +32,12 @@ class TransferCommands;
 namespace yz::appearance {
 class AppearanceCommands;
 }
+namespace yz::progress {
+class WritingProgress;
+}
+namespace yz::publish {
+class PublishCommands;
+}
 
 namespace yz::app {
 
@@ -82,6 +88,8 @@ public:
     recovery::RecoveryService* recovery() const { return m_recovery; }
     appearance::AppearanceCommands* appearance() const { return m_appearance; }
     transfer::TransferCommands* transfer() const { return m_transfer; }
+    progress::WritingProgress* progress() const { return m_progress; }
+    publish::PublishCommands* publish() const { return m_publish; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -97,6 +105,9 @@ private:
     // True when the last document was a draft (offered, opened or declined).
     bool offerRecentDraft();
     void connectAppearance();
+    void connectAuthorsDay();
+    // "书/卷/章" of a chapter file or catalog folder below the books folder.
+    QString bookKey(const QString& path) const;
     void shutDown();
 
     DataDir m_dataDir;
@@ -112,6 +123,8 @@ private:
     recovery::RecoveryService* m_recovery = nullptr;
     appearance::AppearanceCommands* m_appearance = nullptr;
     transfer::TransferCommands* m_transfer = nullptr;
+    progress::WritingProgress* m_progress = nullptr;
+    publish::PublishCommands* m_publish = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
 };

@@ -31,13 +31,27 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                 line.error = QStringLiteral("--data 后面要跟一个文件夹。");
                 return line;
             }
+        } else if (word == QLatin1String("--export") || word == QLatin1String("--format") ||
+                   word == QLatin1String("--out")) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+                line.error = QStringLiteral("%1 后面要跟一个值。").arg(word);
+                return line;
+            }
+            QString& value = word == QLatin1String("--export")   ? line.exportTarget
+                             : word == QLatin1String("--format") ? line.exportFormat
+                                                                 : line.exportOut;
+            value = arguments.at(++i);
         } else {
-            line.error =
-                QStringLiteral("不认识的选项：%1（可用：--data 文件夹、--verbose、--help、--version）")
-                    .arg(word);
+            line.error = QStringLiteral("不认识的选项：%1（可用：--data 文件夹、--verbose、--help、--version、"
+                                        "--export 书 --format 格式 --out 文件）")
+                             .arg(word);
             return line;
         }
     }
+    if ((!line.exportFormat.isEmpty() || !line.exportOut.isEmpty()) && line.exportTarget.isEmpty())
+        line.error = QStringLiteral("--format 和 --out 只和 --export 一起用。");
+    else if (line.exporting() && line.exportOut.isEmpty())
+        line.error = QStringLiteral("--export 要用 --out 指明导出到哪个文件。");
     return line;
 }
 
@@ -50,6 +64,8 @@ QString CommandLine::helpText() {
                           "  --verbose       运行日志同时输出到标准错误\n"
                           "  --help          显示本说明后退出\n"
                           "  --version       显示版本后退出\n"
+                          "  --export 书[/卷] --format txt|gbk|epub --out 文件\n"
+                          "                  不开窗口，把一本书或一卷按目录顺序导出为 TXT（UTF-8 或 GBK）或 EPUB\n"
                           "\n"
                           "文档.ewd：启动后打开的砚舟文档（文件管理器双击 .ewd 文件时交给砚舟）；\n"
                           "给了多个文件时只打开第一个；以“-”开头的文件名写在 -- 之后。\n"

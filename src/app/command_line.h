@@ -17,6 +17,11 @@ struct CommandLine {
     QString documentFile;
     bool help = false;
     bool version = false;
+    // --export BOOK[/VOLUME] --format txt|gbk|epub --out FILE: no window.
+    QString exportTarget;
+    QString exportFormat;
+    QString exportOut;
+    bool exporting() const { return !exportTarget.isEmpty(); }
     QString error; // set when the arguments make no sense; nothing else is
 
     static CommandLine parse(const QStringList& arguments);

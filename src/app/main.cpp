@@ -10,11 +10,32 @@
 #include "platform/launcher.h"
 #include "platform/log_categories.h"
 #include "platform/run_directory.h"
+#include "publish/export_cli.h"
 #include "recovery/instance_guard.h"
 #include "recovery/recovery_service.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <cstdio>
+
+namespace {
+// --export runs without a window, also where there is no display at all.
+int exportWithoutWindow(int argc, char* argv[], const yz::app::CommandLine& options) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qtApp(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString problem;
+    const QString runDir =
+        yz::RunDirectory::choose(QCoreApplication::applicationDirPath(), options.dataDir, &problem);
+    if (runDir.isEmpty()) {
+        err << problem << Qt::endl;
+        return yz::publish::ExportCli::Failed;
+    }
+    return yz::publish::ExportCli::run(yz::DataDir(runDir).books(), options.exportTarget,
+                                       options.exportFormat, options.exportOut, out, err);
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
     // --help and --version answer on the terminal before anything needs a
@@ -38,6 +59,8 @@ int main(int argc, char* argv[]) {
     }
 
     yz::ChineseLocale::useChineseSystemLocale();
+    if (early.exporting() && early.error.isEmpty())
+        return exportWithoutWindow(argc, argv, early);
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("砚舟"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));

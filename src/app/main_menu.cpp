@@ -163,6 +163,9 @@ void MainMenu::build() {
     const QString skins = sub(manage, QStringLiteral("更换底图皮肤"));
     items(addMenu(manageMenu, manage, QStringLiteral("更换底图皮肤")), skins,
           {{"加载底图包"}, {"灰蓝色"}, {"古言色"}, {"浅黄色"}, {"羊皮卷"}, {"黑灰色"}});
+    // The author's day: history, export and the tools over a chapter's or a book's words.
+    items(manageMenu, manage,
+          {{"-"}, {"写作统计"}, {"导出书籍..."}, {"一键排版"}, {"全书查找替换..."}, {"敏感词检查"}});
 
     const QString cloud = QStringLiteral("云存(&T)");
     items(

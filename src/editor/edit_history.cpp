@@ -5,8 +5,10 @@
 
 namespace yz::editor {
 
-// One undo step of the sheet's QTextDocument. It was done when recorded, so
-// the first redo (QUndoStack::push calls it) does nothing.
+// One undo step of the sheet's QTextDocument: one edit block, however many
+// commands Qt keeps for it. It was done when recorded, so the first redo
+// (QUndoStack::push calls it) does nothing. Qt's undo and redo go from block
+// to block, so the document's command count is read back after each.
 class EditHistory::TextStep : public QUndoCommand {
 public:
     explicit TextStep(EditHistory* history) : m_history(history) {}
@@ -14,16 +16,16 @@ public:
         QTextDocument* text = m_history->m_text;
         if (text && text->isUndoAvailable())
             text->undo(m_history->m_cursor);
-        --m_history->m_textSteps;
+        if (text)
+            m_history->m_textSteps = text->availableUndoSteps();
     }
     void redo() override {
-        if (m_pushed) {
-            QTextDocument* text = m_history->m_text;
-            if (text && text->isRedoAvailable())
-                text->redo(m_history->m_cursor);
-        }
+        QTextDocument* text = m_history->m_text;
+        if (m_pushed && text && text->isRedoAvailable())
+            text->redo(m_history->m_cursor);
         m_pushed = true;
-        ++m_history->m_textSteps;
+        if (text)
+            m_history->m_textSteps = text->availableUndoSteps();
     }
 
 private:
@@ -76,9 +78,13 @@ void EditHistory::follow(QTextDocument* text) {
 void EditHistory::catchUp() {
     if (m_replaying || !m_text)
         return;
+    // Qt counts commands, and an edit block (a paste, 一键排版, a table)
+    // holds many; Qt reports a step again when typing joins the last one.
+    // Either way the author took one step when the count grew.
     const int steps = m_text->availableUndoSteps();
-    while (m_textSteps < steps)
+    if (steps > m_textSteps)
         m_stack.push(new TextStep(this));
+    m_textSteps = steps;
 }
 
 void EditHistory::recordObjects(const QList<EwdObject>& before, const QList<EwdObject>& after) {

@@ -59,8 +59,7 @@ private:
     ObjectsSetter m_setObjects;
     QTextDocument* m_text = nullptr;
     QMetaObject::Connection m_watch;
-    // Text steps of m_text done in the history; equals the document's own
-    // count while the two agree.
+    // The document's own command count after the last step seen.
     int m_textSteps = 0;
     QTextCursor* m_cursor = nullptr;
     bool m_replaying = false;

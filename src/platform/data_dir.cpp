@@ -52,6 +52,12 @@ QString DataDir::downloadedArchive() const {
     return inData(QStringLiteral("书籍.zip"));
 }
 
+QString DataDir::writingHistory() const {
+    return inData(QStringLiteral("写作记录.txt"));
+}
+QString DataDir::sensitiveWords() const {
+    return inData(QStringLiteral("敏感词.txt"));
+}
 QString DataDir::drafts() const {
     return inData(QStringLiteral("草稿"));
 }

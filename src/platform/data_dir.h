@@ -25,6 +25,8 @@ public:
     QString ftpServerProgram() const;  // 砚舟/FTP本地服务器.exe
     QString booksArchive() const;      // 砚舟/shuji.zip
     QString downloadedArchive() const; // 砚舟/书籍.zip
+    QString writingHistory() const;    // 砚舟/写作记录.txt
+    QString sensitiveWords() const;    // 砚舟/敏感词.txt
     QString drafts() const;            // 砚舟/草稿: text of no chapter and no file
     QString recycleBin() const;        // 砚舟/回收站: deletions the system trash cannot take
     QString typingJournal() const;     // 砚舟/即时记录.yzj: the last second of typing

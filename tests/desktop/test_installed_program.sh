@@ -36,7 +36,7 @@ fi
 # --help and --version answer in Chinese without a display, and --help names
 # every option the manual page describes.
 help=$(env -i PATH=/usr/bin:/bin LANG=C "$work/usr/bin/yanzhou" --help)
-for word in 用法 --data --verbose --help --version .ewd; do
+for word in 用法 --data --verbose --help --version --export .ewd; do
   case "$help" in *"$word"*) ;; *) echo "--help does not mention $word: $help"; exit 1 ;; esac
   zcat "$work/usr/share/man/man1/yanzhou.1.gz" | grep -q -- "$(echo "$word" | sed 's/-/\\\\-/g')" \
     || { echo "the manual page does not mention $word"; exit 1; }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+namespace yz::progress {
+
+// Bars of the characters written on each of the last days, the goal drawn
+// as a line across them; days of net deletion stay empty.
+class DayBarsChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit DayBarsChart(QWidget* parent = nullptr);
+
+    // `values` oldest first, the last one for `last`.
+    void setDays(const QDate& last, const QList<qint64>& values, qint64 goal);
+    const QList<qint64>& values() const { return m_values; }
+
+    QSize sizeHint() const override { return {560, 180}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QDate m_last;
+    QList<qint64> m_values;
+    qint64 m_goal = 0;
+};
+
+} // namespace yz::progress

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QMainWindow;
+
+namespace yz {
+class Clock;
+class DataDir;
+} // namespace yz
+namespace yz::editor {
+class DocumentEditor;
+}
+
+namespace yz::progress {
+
+class WritingStatsWindow;
+class WritingTracker;
+
+// The writing history in the main window: the tracker on the editor's
+// document, the status-bar field "今日新增：N / 目标 M" and the window
+// "写作统计", opened from the menu.
+class WritingProgress : public QObject {
+    Q_OBJECT
+public:
+    WritingProgress(const DataDir& dir, editor::DocumentEditor* editor, const Clock* clock,
+                    std::function<QString()> chapterKey, QMainWindow* window, QObject* parent = nullptr);
+
+    WritingTracker* tracker() const { return m_tracker; }
+    QLabel* field() const { return m_field; }
+    WritingStatsWindow* statsWindow() const;
+
+    void showStats();
+    void shutdown();
+    // "今日新增：N / 目标 M" ("目标 未设" without a goal).
+    static QString fieldText(qint64 written, qint64 goal);
+
+private:
+    void update();
+
+    const Clock* m_clock;
+    QMainWindow* m_mainWindow;
+    WritingTracker* m_tracker;
+    QLabel* m_field;
+    QPointer<WritingStatsWindow> m_window;
+};
+
+} // namespace yz::progress

@@ -1,0 +1,116 @@
+#include "year_calendar.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace yz::progress {
+
+namespace {
+constexpr int kCell = 11;
+constexpr int kGap = 2;
+constexpr int kLeft = 22; // room for the weekday names
+constexpr int kTop = 16;  // room for the month names
+constexpr int kWeeks = 53;
+} // namespace
+
+YearCalendar::YearCalendar(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(sizeHint());
+}
+
+QSize YearCalendar::sizeHint() const {
+    return {kLeft + kWeeks * (kCell + kGap) + 4, kTop + 7 * (kCell + kGap) + 4};
+}
+
+void YearCalendar::setDays(const QDate& last, const QHash<QDate, qint64>& written, qint64 goal) {
+    m_last = last;
+    m_written = written;
+    m_goal = goal;
+    m_most = 0;
+    for (qint64 v : written)
+        m_most = qMax(m_most, v);
+    update();
+}
+
+QDate YearCalendar::firstDay() const {
+    // The Monday of the week 52 weeks before the last day's week.
+    return m_last.addDays(-(m_last.dayOfWeek() - 1) - 7 * (kWeeks - 1));
+}
+
+QRect YearCalendar::cellRect(const QDate& date) const {
+    if (!m_last.isValid() || date < firstDay() || date > m_last)
+        return {};
+    const qint64 offset = firstDay().daysTo(date);
+    const int week = int(offset / 7);
+    const int day = int(offset % 7);
+    return {kLeft + week * (kCell + kGap), kTop + day * (kCell + kGap), kCell, kCell};
+}
+
+QDate YearCalendar::dateAt(const QPoint& point) const {
+    if (!m_last.isValid() || point.x() < kLeft || point.y() < kTop)
+        return {};
+    const int week = (point.x() - kLeft) / (kCell + kGap);
+    const int day = (point.y() - kTop) / (kCell + kGap);
+    if (week >= kWeeks || day >= 7)
+        return {};
+    const QDate date = firstDay().addDays(week * 7 + day);
+    return date <= m_last ? date : QDate();
+}
+
+QColor YearCalendar::colourOf(qint64 written) const {
+    if (written <= 0)
+        return QColor(0xeb, 0xed, 0xf0);
+    // Four shades: a quarter of the best day each, or of the goal when set.
+    const qint64 scale = m_goal > 0 ? m_goal : qMax<qint64>(m_most, 1);
+    const double share = double(written) / double(scale);
+    if (share >= 1.0)
+        return QColor(0x21, 0x6e, 0x39);
+    if (share >= 0.5)
+        return QColor(0x30, 0xa1, 0x4e);
+    if (share >= 0.25)
+        return QColor(0x40, 0xc4, 0x63);
+    return QColor(0x9b, 0xe9, 0xa8);
+}
+
+void YearCalendar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    if (!m_last.isValid())
+        return;
+    p.setPen(palette().color(QPalette::Text));
+    QFont small = font();
+    small.setPointSizeF(qMax(6.0, small.pointSizeF() * 0.8));
+    p.setFont(small);
+    const QStringList weekdays{QStringLiteral("一"), QStringLiteral("三"), QStringLiteral("五")};
+    for (int i = 0; i < 3; ++i)
+        p.drawText(QRect(0, kTop + 2 * i * (kCell + kGap), kLeft - 4, kCell),
+                   Qt::AlignRight | Qt::AlignVCenter, weekdays.at(i));
+    int lastMonth = -1;
+    for (QDate d = firstDay(); d <= m_last; d = d.addDays(1)) {
+        const QRect cell = cellRect(d);
+        p.fillRect(cell, colourOf(m_written.value(d)));
+        if (d.dayOfWeek() == 1 && d.month() != lastMonth) {
+            lastMonth = d.month();
+            p.drawText(QPoint(cell.left(), kTop - 4), QStringLiteral("%1月").arg(d.month()));
+        }
+    }
+}
+
+bool YearCalendar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QDate date = dateAt(help->pos());
+        if (date.isValid())
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("%1：%2 字")
+                                   .arg(date.toString(QStringLiteral("yyyy年M月d日")))
+                                   .arg(m_written.value(date)),
+                               this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace yz::progress

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "book_search.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace yz {
+class Prompter;
+}
+namespace yz::editor {
+class EditorDocument;
+}
+
+namespace yz::publish {
+
+// What the search window needs of the rest of the program.
+struct BookSearchHost {
+    QString booksFolder;
+    Prompter* prompter = nullptr;
+    editor::EditorDocument* document = nullptr;
+    // The chapter file the editor's document belongs to; empty: none.
+    std::function<QString()> openChapter;
+    // The book the author works in, offered first.
+    std::function<QString()> currentBook;
+    // Around a replacement in the open chapter: it is nobody's writing.
+    std::function<void()> beginToolEdit;
+    std::function<void()> endToolEdit;
+};
+
+// "全书查找替换": a text found in every chapter of a book, each hit listed
+// with the words around it; replace the chosen one or all of them. The open
+// chapter is changed in the editor (one undo takes it back), every other
+// chapter written back atomically. A protected chapter is searched and
+// changed only with its password, asked once.
+class BookSearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    BookSearchWindow(BookSearchHost host, QWidget* parent = nullptr);
+
+    void search();
+    void replaceSelected();
+    void replaceAll();
+
+    QComboBox* bookBox() const { return m_book; }
+    QLineEdit* findEdit() const { return m_find; }
+    QLineEdit* replaceEdit() const { return m_replace; }
+    QTreeWidget* hitList() const { return m_hits; }
+    QLabel* status() const { return m_status; }
+    const BookSearch::Found& found() const { return m_found; }
+
+private:
+    void reloadBooks();
+    QHash<QString, QStringList> liveTexts(const BookOutline& outline) const;
+    // Replaces in one chapter (all of it, or one hit); false with `error`.
+    bool replaceIn(const QString& path, int sheet, int occurrence, int* count, QString* error);
+    void showFound();
+
+    BookSearchHost m_host;
+    QComboBox* m_book;
+    QLineEdit* m_find;
+    QLineEdit* m_replace;
+    QTreeWidget* m_hits;
+    QLabel* m_status;
+    QPushButton* m_replaceOne;
+    QPushButton* m_replaceAll;
+    BookSearch::Found m_found;
+    QString m_needle; // what m_found was searched for
+    QString m_bookSearched;
+    // Passwords the author gave, per book, for this window's life only.
+    QHash<QString, QString> m_passwords;
+};
+
+} // namespace yz::publish
