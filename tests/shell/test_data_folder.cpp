@@ -44,7 +44,10 @@ private Q_SLOTS:
 
         DataFolder::prepare(dir, online, hooks);
         QVERIFY(QFileInfo(dir.backups()).isDir());
-        QCOMPARE(serverWrites, 0); // present: left untouched
+        // The server step runs at every start: it writes a missing program
+        // and brings an older build of ours up to date (its own test checks
+        // that a present, current or foreign program is left untouched).
+        QCOMPARE(serverWrites, 1);
         QCOMPARE(downloads, 1);    // skin folder missing and online
         QVERIFY(QFileInfo::exists(dir.inData(QStringLiteral("书籍/keep.txt"))));
 
@@ -53,7 +56,7 @@ private Q_SLOTS:
         QDir().mkpath(dir.skins());
         DataFolder::prepare(dir, online, hooks);
         QVERIFY(QFileInfo(dir.backups()).isDir());
-        QCOMPARE(serverWrites, 1);
+        QCOMPARE(serverWrites, 2);
         QCOMPARE(downloads, 1); // the skin folder exists now
     }
 
