@@ -5,6 +5,8 @@
 #include "editor/editor_document.h"
 #include "platform/scripted_prompter.h"
 
+#include "../support/x_session.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,34 +17,15 @@
 #include <QTest>
 #include <QTextDocument>
 
-namespace {
+using x_session::Child;
+using x_session::firstLine;
 
-// A process that ends with the test, whatever way it ends.
-struct Child {
-    QProcess process;
-    ~Child() {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000))
-                process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
+namespace {
 
 bool writeText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// Reads one line a process prints on its standard output.
-QString firstLine(QProcess& process, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.canReadLine() && clock.elapsed() < timeoutMs)
-        process.waitForReadyRead(200);
-    return QString::fromUtf8(process.readLine()).trimmed();
 }
 
 } // namespace
@@ -53,14 +36,7 @@ class TestImeFcitx5 : public QObject {
     QProcessEnvironment m_env;
 
     bool xdotool(const QStringList& arguments, QString* out = nullptr) {
-        QProcess tool;
-        tool.setProcessEnvironment(m_env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
-            return false;
-        if (out)
-            *out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-        return true;
+        return x_session::xdotool(m_env, arguments, out);
     }
 
     // The text of the default document's automatic copy, written at each

@@ -12,6 +12,8 @@
 #include "recovery/crash_scan.h"
 #include "recovery/session_marker.h"
 
+#include "../support/x_session.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,26 +25,10 @@
 #include <QTextDocument>
 
 using namespace yz;
+using x_session::Child;
+using x_session::firstLine;
 
 namespace {
-
-struct Child {
-    QProcess process;
-    ~Child() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
-
-QString firstLine(QProcess& process, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.canReadLine() && clock.elapsed() < timeoutMs)
-        process.waitForReadyRead(200);
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
 
 QString textOf(const QByteArray& ewd) {
     ScriptedPrompter quiet;
@@ -62,14 +48,7 @@ class TestKillWhileTyping : public QObject {
     QProcessEnvironment m_env;
 
     bool xdotool(const QStringList& arguments, QString* out = nullptr) {
-        QProcess tool;
-        tool.setProcessEnvironment(m_env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
-            return false;
-        if (out)
-            *out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-        return true;
+        return x_session::xdotool(m_env, arguments, out);
     }
 
 private Q_SLOTS:
