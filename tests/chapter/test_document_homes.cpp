@@ -176,7 +176,7 @@ struct Sequence {
     Expected expected;
     // The drafts folder: how many drafts, and the text of the first.
     int drafts = 0;
-    QString draftText;
+    QString draftText = QString();
 };
 
 const QString A = QStringLiteral("甲");
