@@ -119,6 +119,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(QStringLiteral("fcitx5 with pinyin did not start: ") +
                              QString::fromUtf8(fcitxLog.right(400))));
 
+        // With its skin folder present the start asks nothing of the network:
+        // the test reaches no address beyond this machine.
+        QVERIFY(QDir().mkpath(run.filePath(QStringLiteral("砚舟/底图包"))));
         const QString program = run.filePath(QStringLiteral("yanzhou"));
         QVERIFY(QFile::copy(QStringLiteral(YZ_PROGRAM), program));
         Child app;

@@ -84,6 +84,9 @@ private Q_SLOTS:
             // The chapter the last run was writing: the start opens it again.
             const QString chapter = DataDir::join(dir.books(), QStringLiteral("书/卷/第1章.ewd"));
             QVERIFY(QDir().mkpath(QFileInfo(chapter).path()));
+            // With its skin folder present the start asks nothing of the
+            // network: the test reaches no address beyond this machine.
+            QVERIFY(QDir().mkpath(dir.skins()));
             QVERIFY(AtomicFile::write(chapter, QByteArray()));
             chapter::LastDocument last;
             last.kind = chapter::LastDocument::Kind::Chapter;
