@@ -47,6 +47,9 @@ cp "$deb" "$work/tmp/"
 chroot "$work" apt-get update -qq
 chroot "$work" apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" > "$work/tmp/install.log"
 chroot "$work" useradd --create-home author
+# With its skin folder present the start asks nothing of the network: the
+# test reaches no address beyond this machine (the mirror above is apt's).
+chroot "$work" runuser -u author -- mkdir -p "/home/author/.local/share/砚舟/砚舟/底图包"
 
 entry="$work/usr/share/applications/cn.yanzhou.Yanzhou.desktop"
 # The file manager's %F stands for the files it hands over: none here.

@@ -45,6 +45,9 @@ version=$(env -i PATH=/usr/bin:/bin "$work/usr/bin/yanzhou" --version)
 echo "$version" | grep -q '^砚舟 [0-9]' || { echo "--version answered: $version"; exit 1; }
 
 mkdir -p "$work/home"
+# With its skin folder present the start asks nothing of the network: the
+# test reaches no address beyond this machine.
+mkdir -p "$work/home/.local/share/砚舟/砚舟/底图包"
 run() {
   if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody "$work/home"
