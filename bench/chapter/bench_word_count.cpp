@@ -7,6 +7,8 @@
 
 #include "platform/gbk_text.h"
 
+#include "../support/median.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
@@ -16,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-template <typename F> double medianMs(int runs, F work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 volatile qint64 sink;
 

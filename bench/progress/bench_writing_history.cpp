@@ -8,6 +8,8 @@
 #include "progress/writing_stats.h"
 #include "progress/writing_tracker.h"
 
+#include "../support/median.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -21,19 +23,7 @@
 using namespace yz;
 using namespace yz::progress;
 
-namespace {
-template <typename F> double medianMs(int runs, F work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,8 @@
 #include "publish/book_outline.h"
 #include "publish/book_search.h"
 
+#include "../support/median.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -19,18 +21,6 @@
 using namespace yz;
 
 namespace {
-
-template <typename F> double medianMs(int runs, F work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QString chapterText(int n, int chars) {
     static const QString words =

@@ -1,5 +1,6 @@
 #include "ftp_client.h"
 
+#include "curl_io.h"
 #include "transfer_failure.h"
 #include "verified_download.h"
 
@@ -13,21 +14,9 @@ namespace yz::transfer {
 
 namespace {
 
-size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
-    const qint64 read = static_cast<QFile*>(file)->read(buffer, static_cast<qint64>(size * count));
-    return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
-}
-
-size_t writeToDownload(char* buffer, size_t size, size_t count, void* download) {
-    // A short count makes libcurl end the transfer with a write error.
-    return static_cast<VerifiedDownload*>(download)->append(buffer, static_cast<qint64>(size * count))
-               ? size * count
-               : 0;
-}
-
-size_t discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
+using curl_io::discard;
+using curl_io::readFromFile;
+using curl_io::writeToDownload;
 
 size_t noteTlsReply(char* line, size_t size, size_t count, void* encrypted) {
     if (size * count >= 4 && std::memcmp(line, "234 ", 4) == 0)

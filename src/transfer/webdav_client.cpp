@@ -1,5 +1,6 @@
 #include "webdav_client.h"
 
+#include "curl_io.h"
 #include "transfer_failure.h"
 #include "verified_download.h"
 
@@ -13,20 +14,9 @@ namespace yz::transfer {
 
 namespace {
 
-size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
-    const qint64 read = static_cast<QFile*>(file)->read(buffer, static_cast<qint64>(size * count));
-    return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
-}
-
-size_t writeToDownload(char* buffer, size_t size, size_t count, void* download) {
-    return static_cast<VerifiedDownload*>(download)->append(buffer, static_cast<qint64>(size * count))
-               ? size * count
-               : 0;
-}
-
-size_t discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
+using curl_io::discard;
+using curl_io::readFromFile;
+using curl_io::writeToDownload;
 
 bool success(long status) {
     return status >= 200 && status < 300;
