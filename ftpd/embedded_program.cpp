@@ -64,7 +64,7 @@ EmbeddedProgram::Installed EmbeddedProgram::install(const QString& path,
     if (generation >= YZ_FTPD_GENERATION)
         return Installed::Kept;
     // A running server keeps its file; the update waits for a start-up without it.
-    if (isRunning && isRunning(info.fileName()))
+    if (isRunning && isRunning(info.absoluteFilePath()))
         return Installed::Running;
     return writeTo(path, error) ? Installed::Updated : Installed::Failed;
 }

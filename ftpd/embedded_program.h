@@ -22,7 +22,7 @@ public:
 
     enum class Installed { Written, Updated, Kept, Foreign, Running, Failed };
     // Writes the program when missing; replaces an older build of ours when
-    // `isRunning(file name)` says no copy of that name runs; leaves a
+    // `isRunning(path)` says no process runs from that very file; leaves a
     // program of ours that is as new or newer, and anyone else's, alone.
     static Installed install(const QString& path, const std::function<bool(const QString&)>& isRunning,
                              QString* error = nullptr);

@@ -7,8 +7,8 @@
 #include "platform/scripted_prompter.h"
 
 #include <QApplication>
-#include <QPaintEvent>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>

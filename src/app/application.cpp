@@ -145,7 +145,7 @@ void Application::start() {
     // Like every step of the preparation, a failed write is tried again at the next start.
     hooks.writeServerProgram = [this] {
         ftpd::EmbeddedProgram::install(m_dataDir.ftpServerProgram(),
-                                       &transfer::TransferCommands::isProgramRunning);
+                                       &transfer::TransferCommands::isProgramFileRunning);
     };
     hooks.downloadSkinPack = [this] { m_appearance->downloadSkinPack(); };
     DataFolder::prepare(m_dataDir, *m_services.connectivity, hooks);

@@ -36,8 +36,7 @@ CloudSettingsDialog::CloudSettingsDialog(const QString& settingsFile, Prompter* 
     m_caFile->setPlaceholderText(QStringLiteral("可不填；服务器用自签证书时填写其证书文件（PEM）"));
     m_caFile->setMinimumWidth(m_caFile->fontMetrics().horizontalAdvance(m_caFile->placeholderText()) + 24);
     m_webdav->setObjectName(QStringLiteral("WebDAV地址"));
-    m_webdav->setPlaceholderText(
-        QStringLiteral("可不填；如 https://dav.jianguoyun.com/dav/"));
+    m_webdav->setPlaceholderText(QStringLiteral("可不填；如 https://dav.jianguoyun.com/dav/"));
     m_port->setRange(1, 65535);
     m_result->setObjectName(QStringLiteral("测试结果"));
 

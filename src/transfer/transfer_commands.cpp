@@ -14,6 +14,7 @@
 #include <QHostInfo>
 #include <QProcess>
 #include <QWidget>
+#include <algorithm>
 
 namespace yz::transfer {
 
@@ -107,9 +108,12 @@ QString TransferCommands::setupInstructions() {
         .join(QStringLiteral("\r\n"));
 }
 
-bool TransferCommands::isProgramRunning(const QString& fileName) {
-    // The program file of every process, through its /proc/<pid>/exe link:
-    // the kernel's short name is cut at 15 bytes and says nothing of the extension.
+namespace {
+
+// The program file of every process, through its /proc/<pid>/exe link: the
+// kernel's short name is cut at 15 bytes and says nothing of the extension.
+QStringList runningProgramFiles() {
+    QStringList files;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {
         bool number = false;
@@ -119,10 +123,24 @@ bool TransferCommands::isProgramRunning(const QString& fileName) {
         QString target = QFile::symLinkTarget(QStringLiteral("/proc/") + pid + QStringLiteral("/exe"));
         if (target.endsWith(QLatin1String(" (deleted)")))
             target.chop(10);
-        if (!target.isEmpty() && QFileInfo(target).fileName() == fileName)
-            return true;
+        if (!target.isEmpty())
+            files << target;
     }
-    return false;
+    return files;
+}
+
+} // namespace
+
+bool TransferCommands::isProgramRunning(const QString& fileName) {
+    const QStringList files = runningProgramFiles();
+    return std::any_of(files.cbegin(), files.cend(),
+                       [&](const QString& file) { return QFileInfo(file).fileName() == fileName; });
+}
+
+bool TransferCommands::isProgramFileRunning(const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QStringList files = runningProgramFiles();
+    return !wanted.isEmpty() && files.contains(wanted);
 }
 
 QString TransferCommands::firstLocalIPv4() {

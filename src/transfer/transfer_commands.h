@@ -58,6 +58,9 @@ public:
 
     static QString setupInstructions();
     static bool isProgramRunning(const QString& fileName);
+    // Whether a process runs from exactly this program file (a server of
+    // another data folder, with the same name, does not count).
+    static bool isProgramFileRunning(const QString& path);
     static QString firstLocalIPv4();
 
 Q_SIGNALS:

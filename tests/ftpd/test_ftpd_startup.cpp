@@ -8,9 +8,14 @@
 #include "program_generation.h"
 
 #include "platform/atomic_file.h"
+#include "transfer/transfer_commands.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 using namespace ftpd_test;
 using yz::ftpd::EmbeddedProgram;
@@ -108,7 +113,28 @@ private Q_SLOTS:
                               installed == int(EmbeddedProgram::Installed::Updated);
         QCOMPARE(file.readAll(), replaced ? EmbeddedProgram::bytes() : present);
         if (running)
-            QCOMPARE(asked, QStringLiteral("FTP本地服务器.exe"));
+            QCOMPARE(asked, QFileInfo(program).absoluteFilePath()); // that very file, not its name
+    }
+
+    // A server running from another data folder, under the same name, does
+    // not hold this folder's program back from its update.
+    void onlyThatVeryProgramFileCountsAsRunning() {
+        QTemporaryDir tmp;
+        const QString mine = tmp.filePath(QStringLiteral("甲/FTP本地服务器.exe"));
+        const QString other = tmp.filePath(QStringLiteral("乙/FTP本地服务器.exe"));
+        for (const QString& path : {mine, other}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), path));
+        }
+        QProcess running;
+        running.start(other, {QStringLiteral("30")});
+        QVERIFY(running.waitForStarted(5000));
+        QVERIFY(yz::transfer::TransferCommands::isProgramFileRunning(other));
+        QVERIFY(!yz::transfer::TransferCommands::isProgramFileRunning(mine));
+        QVERIFY(yz::transfer::TransferCommands::isProgramRunning(QStringLiteral("FTP本地服务器.exe")));
+        running.kill();
+        running.waitForFinished(5000);
+        QVERIFY(!yz::transfer::TransferCommands::isProgramFileRunning(other));
     }
 
     // The program as built carries its generation, and 砚舟 reads it.
