@@ -9,7 +9,10 @@
 #include "catalog/catalog_cursor.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_content.h"
 #include "editor/sheet_facet.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"
 #include "platform/scripted_prompter.h"
@@ -96,8 +99,28 @@ int main(int argc, char** argv) {
         editor.saveToPath(scratch);
         saves.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(counts.begin(), counts.end());
-    std::sort(saves.begin(), saves.end());
+    // The parts of one save after a key: taking the content from the sheets,
+    // encoding it and writing the file.
+    std::vector<double> contents;
+    std::vector<double> encodes;
+    std::vector<double> writes;
+    for (int i = 0; i < runs; ++i) {
+        QTextCursor typing(editor.document().current());
+        typing.movePosition(QTextCursor::End);
+        typing.insertText(QStringLiteral("字"));
+        QElapsedTimer timer;
+        timer.start();
+        const yz::editor::EwdContent content = editor.document().toContent();
+        contents.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        const QByteArray bytes = yz::editor::EwdCodec::write(content);
+        encodes.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        yz::AtomicFile::write(scratch, bytes);
+        writes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    for (auto* list : {&counts, &saves, &contents, &encodes, &writes})
+        std::sort(list->begin(), list->end());
     const QString chapterFile = dir.books() + QStringLiteral("/默认小说1/默认卷1/第1章.ewd");
     std::printf("chapter: %lld characters, counted %lld, chapter file %lld bytes, problems %d\n",
                 qint64(characters), controller.chapterCount(), QFileInfo(chapterFile).size(), problems);
@@ -106,5 +129,8 @@ int main(int argc, char** argv) {
         times[times.size() / 2], times.front(), times.back());
     std::printf("  of which: word count with its text %.2f ms, one save to path %.2f ms (median)\n",
                 counts[counts.size() / 2], saves[saves.size() / 2]);
+    std::printf(
+        "  a save after a key: content %.2f ms, encoding without a cache %.2f ms, atomic write %.2f ms\n",
+        contents[contents.size() / 2], encodes[encodes.size() / 2], writes[writes.size() / 2]);
     return 0;
 }

@@ -100,7 +100,8 @@ QByteArray DocumentFiles::bytes(QString* errorOut) {
         m_lastBytes.clear();
     }
     if (m_lastBytes.isEmpty() || content != m_lastContent || password != m_lastPassword) {
-        m_lastBytes = password.isEmpty() ? EwdCodec::write(content) : EwdCodec::write(content, m_key);
+        m_lastBytes = password.isEmpty() ? EwdCodec::write(content, QString(), &m_entries)
+                                         : EwdCodec::write(content, m_key, &m_entries);
         m_lastContent = std::move(content);
         m_lastPassword = password;
         ++m_generation;

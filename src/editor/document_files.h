@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ewd/ewd_content.h"
+#include "editor/ewd/ewd_entry_cache.h"
 #include "editor/ewd/ewd_key.h"
 
 #include <QByteArray>
@@ -60,6 +61,9 @@ private:
     QString m_lastPassword;
     QByteArray m_lastBytes;
     EwdKey m_key; // derived from m_lastPassword
+    // What the last bytes compressed, so the next make compresses only the
+    // pieces a change touched.
+    EwdEntryCache m_entries;
     // Counts the times m_lastBytes was made anew.
     quint64 m_generation = 0;
     QHash<QString, Written> m_written;

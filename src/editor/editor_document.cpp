@@ -119,8 +119,12 @@ void EditorDocument::replaceText(QTextCursor& selection, const QString& replacem
 
 QList<EwdRevision> EditorDocument::revisions() const {
     QList<EwdRevision> all;
-    for (int i = 0; i < m_sheets.size(); ++i)
-        all += RevisionMarks::collect(m_sheets.at(i).text, i);
+    for (int i = 0; i < m_sheets.size(); ++i) {
+        for (EwdRevision revision : cached(m_sheets.at(i)).revisions) {
+            revision.sheet = i;
+            all.append(revision);
+        }
+    }
     return all;
 }
 
@@ -274,16 +278,22 @@ void EditorDocument::setPath(const QString& path) {
     Q_EMIT pathChanged(path);
 }
 
+const EditorDocument::HtmlCache& EditorDocument::cached(const Sheet& sheet) const {
+    HtmlCache& cache = m_html[sheet.text];
+    if (!cache.valid) {
+        cache.plain = PlainSheet::isPlain(sheet.text);
+        cache.html = cache.plain ? PlainSheet::text(sheet.text) : sheet.text->toHtml();
+        cache.cells = cache.plain ? QList<EwdTableCell>() : TableCellStore::collect(sheet.text);
+        cache.revisions = cache.plain ? QList<EwdRevision>() : RevisionMarks::collect(sheet.text, 0);
+        cache.valid = true;
+    }
+    return cache;
+}
+
 EwdContent EditorDocument::toContent() const {
     EwdContent content;
     for (const Sheet& sheet : m_sheets) {
-        HtmlCache& cache = m_html[sheet.text];
-        if (!cache.valid) {
-            cache.plain = PlainSheet::isPlain(sheet.text);
-            cache.html = cache.plain ? PlainSheet::text(sheet.text) : sheet.text->toHtml();
-            cache.cells = cache.plain ? QList<EwdTableCell>() : TableCellStore::collect(sheet.text);
-            cache.valid = true;
-        }
+        const HtmlCache& cache = cached(sheet);
         content.sheets.append({sheet.name, cache.html, cache.plain});
         for (EwdTableCell cell : std::as_const(cache.cells)) {
             cell.sheet = int(content.sheets.size()) - 1;

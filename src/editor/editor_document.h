@@ -133,9 +133,11 @@ private:
         QString html; // or the plain text, when plain
         bool plain = false;
         QList<EwdTableCell> cells;
+        QList<EwdRevision> revisions; // marks are formats: a plain sheet has none
         bool valid = false;
     };
 
+    const HtmlCache& cached(const Sheet& sheet) const;
     QTextDocument* newText();
     void applyPage();
     void changed();

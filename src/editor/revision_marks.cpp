@@ -108,21 +108,32 @@ void RevisionMarks::markDeleted(const QTextCursor& range, const QString& author,
 
 QList<EwdRevision> RevisionMarks::collect(QTextDocument* document, int sheet) {
     QList<EwdRevision> result;
-    const QString text = document->toRawText();
-    for (const Run& run : runs(document, 0, document->characterCount())) {
-        if (run.kind != kInserted && run.kind != kDeleted)
-            continue;
-        const EwdRevision::Kind kind =
-            run.kind == kInserted ? EwdRevision::Kind::Insertion : EwdRevision::Kind::Deletion;
-        if (!result.isEmpty()) {
-            EwdRevision& last = result.last();
-            if (last.kind == kind && last.author == run.author && last.time == run.time &&
-                last.position + last.text.size() == run.from) {
-                last.text += text.mid(run.from, run.to - run.from);
+    QString text; // the raw text, taken once the first mark is found
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const int mark = format.intProperty(KindProperty);
+            if (mark != kInserted && mark != kDeleted)
                 continue;
+            if (text.isNull())
+                text = document->toRawText();
+            const int from = fragment.position();
+            const int length = fragment.length();
+            const QString author = format.stringProperty(AuthorProperty);
+            const QDateTime time = format.property(TimeProperty).toDateTime();
+            const EwdRevision::Kind kind =
+                mark == kInserted ? EwdRevision::Kind::Insertion : EwdRevision::Kind::Deletion;
+            if (!result.isEmpty()) {
+                EwdRevision& last = result.last();
+                if (last.kind == kind && last.author == author && last.time == time &&
+                    last.position + last.text.size() == from) {
+                    last.text += text.mid(from, length);
+                    continue;
+                }
             }
+            result.append({kind, sheet, from, text.mid(from, length), author, time});
         }
-        result.append({kind, sheet, run.from, text.mid(run.from, run.to - run.from), run.author, run.time});
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "editor/ewd/ewd_cipher.h"
 #include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_entry_cache.h"
 #include "editor/ewd/ewd_zip_writer.h"
 
 #include <QColor>
@@ -547,6 +548,10 @@ private Q_SLOTS:
             QTest::addRow("pair after %lld characters", qlonglong(before))
                 << QString(before, QChar(0x6587)) + pair + QString(20000, QLatin1Char('x')) + pair;
         QTest::newRow("exactly two pieces") << QString(2 * 16384, QChar(0x5B57));
+        // A long line is cut every 65,536 characters when no line ends.
+        QTest::newRow("pair across the cut of a long line")
+            << QString(65535, QChar(0x6587)) + pair + QString(70000, QChar(0x5B57));
+        QTest::newRow("empty") << QString();
         QTest::newRow("only pairs") << pair.repeated(40000);
     }
     void longSheetsReadBackWhole() {
@@ -562,6 +567,90 @@ private Q_SLOTS:
         QCOMPARE(entries.value(QStringLiteral("sheets/0.txt")), text.toUtf8());
         // The same text gives the same bytes: an unchanged chapter saves alike.
         QCOMPARE(EwdCodec::write(content), bytes);
+    }
+
+    // A save compresses again only the pieces an edit touched, and still
+    // writes exactly the bytes a save from scratch writes: a piece taken
+    // from the cache that is not the text's own would be text lost.
+    void cachedSavesMatchFreshOnes_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<qsizetype>("mostCompressed");
+        QTest::newRow("a character typed mid-text") << 0 << qsizetype(70000);
+        QTest::newRow("a character typed at the start") << 1 << qsizetype(70000);
+        QTest::newRow("text added at the end") << 2 << qsizetype(70000);
+        QTest::newRow("a passage deleted across pieces") << 3 << qsizetype(140000);
+        QTest::newRow("a passage pasted twice") << 4 << qsizetype(200000);
+        QTest::newRow("every line joined") << 5 << qsizetype(-1);
+        QTest::newRow("all text deleted") << 6 << qsizetype(0);
+        QTest::newRow("one character replaced, same length") << 7 << qsizetype(70000);
+        QTest::newRow("a picture changed in one byte") << 8 << qsizetype(0);
+    }
+    void cachedSavesMatchFreshOnes() {
+        QFETCH(int, edit);
+        QFETCH(qsizetype, mostCompressed);
+        std::mt19937 rng(7);
+        QString text;
+        while (text.size() < 400000) {
+            const int length = 10 + int(rng() % 300);
+            for (int i = 0; i < length; ++i)
+                text += QChar(char16_t(0x4E00 + rng() % 3500));
+            text += QLatin1Char('\n');
+        }
+        QByteArray picture(100000, '\0');
+        for (char& byte : picture)
+            byte = char(rng());
+        EwdContent content;
+        content.sheets = {{QStringLiteral("正文"), text, true}, {QStringLiteral("富文本"), text.left(50000)}};
+        content.page.backgroundPicture = picture;
+
+        EwdEntryCache cache;
+        QCOMPARE(EwdCodec::write(content, QString(), &cache), EwdCodec::write(content));
+        QCOMPARE(cache.compressedCharacters(), text.size() + 50000);
+
+        QString& sheet = content.sheets[0].html;
+        switch (edit) {
+        case 0:
+            sheet.insert(200000, QChar(0x5B57));
+            break;
+        case 1:
+            sheet.prepend(QChar(0x5B57));
+            break;
+        case 2:
+            sheet.append(QStringLiteral("又一段。\n"));
+            break;
+        case 3:
+            sheet.remove(150000, 60000);
+            break;
+        case 4:
+            sheet.insert(300000, sheet.mid(10000, 90000).repeated(2));
+            break;
+        case 5:
+            sheet.replace(QLatin1Char('\n'), QChar(0x3002));
+            break;
+        case 6:
+            sheet.clear();
+            break;
+        case 7:
+            sheet[250000] = QChar(0x4E00 + (sheet.at(250000).unicode() - 0x4E00 + 1) % 3500);
+            break;
+        case 8:
+            content.page.backgroundPicture[50000] = char(content.page.backgroundPicture.at(50000) ^ 1);
+            break;
+        }
+        const QByteArray cached = EwdCodec::write(content, QString(), &cache);
+        QCOMPARE(cached, EwdCodec::write(content));
+        if (mostCompressed >= 0)
+            QVERIFY2(cache.compressedCharacters() <= mostCompressed,
+                     qPrintable(QString::number(cache.compressedCharacters())));
+        const EwdCodec::ReadResult r = EwdCodec::read(cached);
+        QCOMPARE(r.status, Status::Ok);
+        QVERIFY(r.content.sheets == content.sheets);
+        QCOMPARE(r.content.page.backgroundPicture, content.page.backgroundPicture);
+        // A plain ZIP reader checks the joined CRC too.
+        QCOMPARE(unzip(cached).value(QStringLiteral("sheets/0.txt")), sheet.toUtf8());
+        // Nothing changed since: nothing is compressed.
+        QCOMPARE(EwdCodec::write(content, QString(), &cache), cached);
+        QCOMPARE(cache.compressedCharacters(), qsizetype(0));
     }
 
     // The archive's end record counts entries in 16 bits: one more entry

@@ -63,8 +63,8 @@ EwdContent emptyDocument() {
 
 } // namespace
 
-QByteArray EwdCodec::write(const EwdContent& content, const QString& password) {
-    EwdZipWriter zip;
+QByteArray EwdCodec::write(const EwdContent& content, const QString& password, EwdEntryCache* cache) {
+    EwdZipWriter zip(cache);
     if (!EwdContentEncoder(zip).encode(content))
         return {};
     const QByteArray container = zip.finish();
@@ -73,10 +73,10 @@ QByteArray EwdCodec::write(const EwdContent& content, const QString& password) {
     return EwdCipher::encrypt(container, password);
 }
 
-QByteArray EwdCodec::write(const EwdContent& content, const EwdKey& key) {
+QByteArray EwdCodec::write(const EwdContent& content, const EwdKey& key, EwdEntryCache* cache) {
     if (!key.isValid())
         return {};
-    const QByteArray container = write(content);
+    const QByteArray container = write(content, QString(), cache);
     return container.isEmpty() ? container : EwdCipher::encrypt(container, key);
 }
 

@@ -8,6 +8,8 @@
 
 namespace yz::editor {
 
+class EwdEntryCache;
+
 // The .ewd file format: a versioned ZIP container (manifest, one rich-text
 // part per sheet, objects, revisions, embedded pictures). A protected file is
 // the whole container encrypted with a key derived from the password; the
@@ -32,10 +34,13 @@ public:
     // An empty password writes an unprotected file. A written document is
     // never empty, so an empty result means the write failed (too large to
     // read back, out of memory) and must not be saved as the document.
-    static QByteArray write(const EwdContent& content, const QString& password = QString());
+    // A cache (one per document) lets a save compress only what changed
+    // since the last one.
+    static QByteArray write(const EwdContent& content, const QString& password = QString(),
+                            EwdEntryCache* cache = nullptr);
     // A protected file with a key derived once from the password
     // (EwdKey::derive): saves skip the deliberately slow derivation.
-    static QByteArray write(const EwdContent& content, const EwdKey& key);
+    static QByteArray write(const EwdContent& content, const EwdKey& key, EwdEntryCache* cache = nullptr);
     static ReadResult read(const QByteArray& bytes, const QString& password = QString());
     static bool isProtected(const QByteArray& bytes);
 };

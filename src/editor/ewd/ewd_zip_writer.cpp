@@ -1,7 +1,9 @@
 #include "editor/ewd/ewd_zip_writer.h"
 
+#include "editor/ewd/ewd_entry_cache.h"
 #include "editor/ewd/ewd_limits.h"
 
+#include <QMultiHash>
 #include <QtEndian>
 #include <utility>
 #include <zlib.h>
@@ -25,6 +27,59 @@ constexpr int kMaxEntries = qMin(EwdLimits::maxEntries, 0xFFFF);
 // Text is converted this many characters at a time: small enough to stay in
 // the cache, large enough that each call into zlib does real work.
 constexpr qsizetype kTextPiece = 16 * 1024;
+// A text is compressed in pieces of at least kMinPiece characters, ended at
+// a line end whose line's checksum has its low bits clear (one line in
+// eight), or after kMaxPiece characters when no line ends. The cut depends
+// on the lines alone, not on where they stand, so text typed in one place
+// leaves the pieces around it as they were.
+constexpr qsizetype kMinPiece = 8 * 1024;
+constexpr qsizetype kMaxPiece = 64 * 1024;
+constexpr quint32 kCutMask = 7;
+// Byte entries this small are compressed again rather than compared.
+constexpr qsizetype kCachedBytesFrom = 4 * 1024;
+// An empty final block with fixed codes: what ends a stream of pieces.
+constexpr char kFinalBlock[] = {0x03, 0x00};
+
+struct Cut {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    quint64 key = 0;
+};
+
+quint32 checksum(QStringView text) {
+    return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(text.utf16()), z_size_t(text.size()) * 2));
+}
+
+std::vector<Cut> cutIntoPieces(QStringView text) {
+    std::vector<Cut> cuts;
+    qsizetype start = 0;
+    qsizetype lineStart = 0;
+    quint64 key = 0;
+    while (start < text.size()) {
+        const qsizetype newline = text.indexOf(u'\n', lineStart);
+        const qsizetype lineEnd = newline < 0 ? text.size() : newline + 1;
+        if (lineEnd - start > kMaxPiece) {
+            qsizetype cut = start + kMaxPiece;
+            // A surrogate pair is never cut in two.
+            if (text.at(cut - 1).isHighSurrogate())
+                --cut;
+            key = key * 31 + checksum(text.sliced(lineStart, cut - lineStart));
+            cuts.push_back({start, cut - start, key});
+            start = lineStart = cut;
+            key = 0;
+            continue;
+        }
+        const quint32 line = checksum(text.sliced(lineStart, lineEnd - lineStart));
+        key = key * 31 + line;
+        lineStart = lineEnd;
+        if (lineEnd == text.size() || (lineEnd - start >= kMinPiece && (line & kCutMask) == 0)) {
+            cuts.push_back({start, lineEnd - start, key});
+            start = lineEnd;
+            key = 0;
+        }
+    }
+    return cuts;
+}
 
 void put16(QByteArray& out, quint16 v) {
     const quint16 le = qToLittleEndian(v);
@@ -54,11 +109,12 @@ public:
     bool ok() const { return m_ok; }
     bool reset() { return m_ok && deflateReset(&m_stream) == Z_OK; }
 
-    // Compresses `size` bytes (finishing the stream when `last`) onto `out`.
-    bool feed(QByteArray& out, const char* data, qsizetype size, bool last) {
+    // Compresses `size` bytes onto `out`: Z_NO_FLUSH to go on, Z_SYNC_FLUSH
+    // to end on a byte boundary with everything written, Z_FINISH to end the
+    // stream.
+    bool feed(QByteArray& out, const char* data, qsizetype size, int flush) {
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         m_stream.avail_in = uInt(size);
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
         for (;;) {
             // Room for what this piece can become, so zlib writes in place.
             const qsizetype room = qsizetype(deflateBound(&m_stream, uLong(m_stream.avail_in))) + 64;
@@ -71,10 +127,12 @@ public:
             const int result = deflate(&m_stream, flush);
             out.resize(out.size() - qsizetype(m_stream.avail_out));
             if (result == Z_STREAM_END)
-                return last;
+                return flush == Z_FINISH;
             if (result != Z_OK && result != Z_BUF_ERROR)
                 return false;
-            if (!last && m_stream.avail_in == 0)
+            // A flush is complete once zlib left room unused.
+            if (flush != Z_FINISH && m_stream.avail_in == 0 &&
+                (flush == Z_NO_FLUSH || m_stream.avail_out != 0))
                 return true;
         }
     }
@@ -84,11 +142,14 @@ private:
     bool m_ok = false;
 };
 
-EwdZipWriter::EwdZipWriter() : m_deflater(new Deflater) {
+EwdZipWriter::EwdZipWriter(EwdEntryCache* cache) : m_deflater(new Deflater), m_cache(cache) {
     m_ok = m_deflater->ok();
 }
 
 EwdZipWriter::~EwdZipWriter() {
+    // An archive never finished leaves the cache as the last finished one left it.
+    if (m_cache)
+        m_cache->discardPending();
     delete m_deflater;
 }
 
@@ -152,43 +213,109 @@ bool EwdZipWriter::add(const QString& name, QByteArrayView bytes) {
     m_totalBytes += quint64(bytes.size());
     if (m_totalBytes > EwdLimits::maxTotalBytes || !begin(name))
         return m_ok = false;
-    m_crc = quint32(crc32_z(m_crc, reinterpret_cast<const Bytef*>(bytes.data()), z_size_t(bytes.size())));
     m_size = quint64(bytes.size());
+    const bool cached = m_cache && bytes.size() >= kCachedBytesFrom;
+    const EwdEntryCache::Bytes* old = cached ? m_cache->bytes(name) : nullptr;
+    if (old && QByteArrayView(old->bytes) == bytes) {
+        m_crc = old->crc;
+        m_out.append(old->deflated);
+        m_cache->keep(name, *old);
+        return end();
+    }
+    m_crc = quint32(crc32_z(m_crc, reinterpret_cast<const Bytef*>(bytes.data()), z_size_t(bytes.size())));
+    const qsizetype dataAt = m_out.size();
     // zlib takes at most 4 GB per call; the limits keep entries far smaller.
-    if (!m_deflater->feed(m_out, bytes.data(), bytes.size(), true))
+    if (!m_deflater->feed(m_out, bytes.data(), bytes.size(), Z_FINISH))
         return m_ok = false;
+    if (cached)
+        m_cache->keep(name, EwdEntryCache::Bytes{bytes.toByteArray(), m_crc, m_out.sliced(dataAt)});
     return end();
 }
 
-bool EwdZipWriter::addText(const QString& name, QStringView text) {
-    if (!begin(name))
+bool EwdZipWriter::compressPiece(QStringView text, quint32* crc, quint64* size, QByteArray* deflated) {
+    if (!m_deflater->reset())
         return false;
-    QByteArray piece;
-    piece.reserve(kTextPiece * 3);
+    *crc = quint32(crc32(0, nullptr, 0));
+    *size = 0;
+    QByteArray utf8;
     qsizetype at = 0;
-    do {
+    while (at < text.size()) {
         qsizetype length = qMin(kTextPiece, text.size() - at);
         // A surrogate pair is never cut in two, or both halves would become
         // replacement characters.
         if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
             --length;
-        piece = text.sliced(at, length).toUtf8();
+        utf8 = text.sliced(at, length).toUtf8();
         at += length;
-        m_size += quint64(piece.size());
-        m_totalBytes += quint64(piece.size());
+        *size += quint64(utf8.size());
+        *crc =
+            quint32(crc32_z(*crc, reinterpret_cast<const Bytef*>(utf8.constData()), z_size_t(utf8.size())));
+        if (!m_deflater->feed(*deflated, utf8.constData(), utf8.size(),
+                              at == text.size() ? Z_SYNC_FLUSH : Z_NO_FLUSH))
+            return false;
+    }
+    return true;
+}
+
+bool EwdZipWriter::addText(const QString& name, const QString& text) {
+    if (!begin(name))
+        return false;
+    // The pieces of the same entry in the last archive, found by their key
+    // and then compared in full.
+    const EwdEntryCache::Text* old = m_cache ? m_cache->text(name) : nullptr;
+    QMultiHash<quint64, const EwdEntryCache::Piece*> oldPieces;
+    if (old) {
+        for (const EwdEntryCache::Piece& piece : old->pieces)
+            oldPieces.insert(piece.key, &piece);
+    }
+    EwdEntryCache::Text kept;
+    kept.text = text;
+    qsizetype compressed = 0;
+    for (const Cut& cut : cutIntoPieces(text)) {
+        const QStringView view = QStringView(text).sliced(cut.at, cut.length);
+        EwdEntryCache::Piece piece;
+        piece.at = cut.at;
+        piece.length = cut.length;
+        piece.key = cut.key;
+        const EwdEntryCache::Piece* same = nullptr;
+        for (auto it = oldPieces.constFind(cut.key); it != oldPieces.cend() && it.key() == cut.key; ++it) {
+            if ((*it)->length == cut.length && QStringView(old->text).sliced((*it)->at, cut.length) == view) {
+                same = *it;
+                break;
+            }
+        }
+        if (same) {
+            piece.crc = same->crc;
+            piece.size = same->size;
+            piece.deflated = same->deflated;
+        } else {
+            if (!compressPiece(view, &piece.crc, &piece.size, &piece.deflated))
+                return m_ok = false;
+            compressed += cut.length;
+        }
+        m_totalBytes += piece.size;
         if (m_totalBytes > EwdLimits::maxTotalBytes)
             return m_ok = false;
-        m_crc = quint32(
-            crc32_z(m_crc, reinterpret_cast<const Bytef*>(piece.constData()), z_size_t(piece.size())));
-        if (!m_deflater->feed(m_out, piece.constData(), piece.size(), at == text.size()))
-            return m_ok = false;
-    } while (at < text.size());
+        m_crc = quint32(crc32_combine(m_crc, piece.crc, z_off_t(piece.size)));
+        m_size += piece.size;
+        m_out.append(piece.deflated);
+        if (m_cache)
+            kept.pieces.push_back(std::move(piece));
+    }
+    m_out.append(kFinalBlock, sizeof kFinalBlock);
+    if (m_cache) {
+        m_cache->keep(name, std::move(kept));
+        m_cache->countCompressed(compressed);
+    }
     return end();
 }
 
 QByteArray EwdZipWriter::finish() {
-    if (!m_ok || quint64(m_out.size()) > 0xFFFFFFFFu)
+    if (!m_ok || quint64(m_out.size()) > 0xFFFFFFFFu) {
+        if (m_cache)
+            m_cache->discardPending(); // the cache keeps the last archive that was made
         return {};
+    }
     const qsizetype directoryAt = m_out.size();
     m_out.append(m_directory);
     put32(m_out, 0x06054b50);
@@ -201,6 +328,8 @@ QByteArray EwdZipWriter::finish() {
     put16(m_out, 0); // no comment
     m_ok = false;    // finished: nothing more may be added
     m_directory.clear();
+    if (m_cache)
+        m_cache->commit();
     // Handed over as it is: squeezing would copy the whole archive once more.
     return std::exchange(m_out, QByteArray());
 }
