@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     // The chapter's length may be given as the first argument.
     const int characters = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    const int runs = characters > 200000 ? 5 : 21;
+    const int runs = characters > 200000 ? 11 : 21;
     editor.document().current()->setPlainText(SampleChapter::make(characters, QLatin1Char('\n')));
     controller.refresh(); // the first run lays out the pages once
 
@@ -124,9 +124,9 @@ int main(int argc, char** argv) {
     const QString chapterFile = dir.books() + QStringLiteral("/默认小说1/默认卷1/第1章.ewd");
     std::printf("chapter: %lld characters, counted %lld, chapter file %lld bytes, problems %d\n",
                 qint64(characters), controller.chapterCount(), QFileInfo(chapterFile).size(), problems);
-    std::printf(
-        "status refresh with both saves: median %.2f ms, min %.2f ms, max %.2f ms (aim: under 50 ms)\n",
-        times[times.size() / 2], times.front(), times.back());
+    std::printf("status refresh with both saves: median %.2f ms, min %.2f ms, max %.2f ms (aim: under 50 ms "
+                "at 100,000 characters, under 30 ms at 1,000,000)\n",
+                times[times.size() / 2], times.front(), times.back());
     std::printf("  of which: word count with its text %.2f ms, one save to path %.2f ms (median)\n",
                 counts[counts.size() / 2], saves[saves.size() / 2]);
     std::printf(

@@ -22,7 +22,8 @@ void EwdEntryCache::keep(const QString& entry, Bytes bytes) {
     m_pendingBytes.insert(entry, std::move(bytes));
 }
 
-void EwdEntryCache::commit() {
+void EwdEntryCache::commit(qsizetype archiveSize) {
+    m_archiveSize = archiveSize;
     m_texts = std::exchange(m_pendingTexts, {});
     m_bytes = std::exchange(m_pendingBytes, {});
     m_compressedCharacters = std::exchange(m_pendingCompressed, 0);

@@ -45,12 +45,14 @@ public:
     // cache never keeps entries the document no longer has.
     void keep(const QString& entry, Text text);
     void keep(const QString& entry, Bytes bytes);
-    void commit();
+    void commit(qsizetype archiveSize);
     void discardPending();
 
     // How many characters the last committed archive compressed anew (the
     // rest came from the cache): for tests and benchmarks.
     qsizetype compressedCharacters() const { return m_compressedCharacters; }
+    // The size of the last archive: the next one is about as large.
+    qsizetype archiveSize() const { return m_archiveSize; }
     void countCompressed(qsizetype characters) { m_pendingCompressed += characters; }
 
 private:
@@ -59,6 +61,7 @@ private:
     QHash<QString, Text> m_pendingTexts;
     QHash<QString, Bytes> m_pendingBytes;
     qsizetype m_compressedCharacters = 0;
+    qsizetype m_archiveSize = 0;
     qsizetype m_pendingCompressed = 0;
 };
 

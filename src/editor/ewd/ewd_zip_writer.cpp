@@ -143,6 +143,10 @@ private:
 };
 
 EwdZipWriter::EwdZipWriter(EwdEntryCache* cache) : m_deflater(new Deflater), m_cache(cache) {
+    // Room for what the last archive took, so a long sheet is not copied
+    // again each time the archive grows.
+    if (m_cache)
+        m_out.reserve(m_cache->archiveSize() + m_cache->archiveSize() / 8 + 4096);
     m_ok = m_deflater->ok();
 }
 
@@ -329,7 +333,7 @@ QByteArray EwdZipWriter::finish() {
     m_ok = false;    // finished: nothing more may be added
     m_directory.clear();
     if (m_cache)
-        m_cache->commit();
+        m_cache->commit(m_out.size());
     // Handed over as it is: squeezing would copy the whole archive once more.
     return std::exchange(m_out, QByteArray());
 }
