@@ -265,10 +265,19 @@ struct CharacterWalk {
 } // namespace
 
 qint64 WordCounter::count(QStringView text) {
+    Walk walk;
+    WordCounter::walk(text, walk, true);
+    return walk.counted;
+}
+
+void WordCounter::walk(QStringView text, Walk& state, bool last) {
+    if (state.ended)
+        return;
     const GbkClassTable& table = classTable();
-    CharacterWalk walk;
+    CharacterWalk walk{state.counted, state.step, state.pending};
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
+    bool ended = false;
     for (qsizetype i = 0; i < size; ++i) {
         // Landing on a character's first byte, every character counts until
         // a control, blank or surrogate: Chinese and '?' alike. Only the last
@@ -285,22 +294,31 @@ qint64 WordCounter::count(QStringView text) {
         }
         const char16_t unit = units[i];
         if (!QChar::isSurrogate(unit)) [[likely]] {
-            if (!walk.take(table[unit]))
+            if (!walk.take(table[unit])) {
+                ended = true;
                 break;
+            }
             continue;
         }
         if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
             ++i;
-            if (!walk.take(table.pair()))
+            if (!walk.take(table.pair())) {
+                ended = true;
                 break;
+            }
             continue;
         }
-        const bool endingHigh = QChar::isHighSurrogate(unit) && i + 1 == size;
-        for (const quint8 entry : endingHigh ? table.loneHighAtEnd() : table.lone())
-            if (!walk.take(entry))
-                return walk.counted;
+        const bool endingHigh = last && QChar::isHighSurrogate(unit) && i + 1 == size;
+        for (const quint8 entry : endingHigh ? table.loneHighAtEnd() : table.lone()) {
+            if (!walk.take(entry)) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended)
+            break;
     }
-    return walk.counted;
+    state = Walk{walk.counted, walk.step, walk.pending, ended};
 }
 
 qint64 WordCounter::countBytes(QByteArrayView bytes) {

@@ -82,11 +82,14 @@ void WritingTracker::attachSheets() {
         disconnect(c);
     m_sheetConnections.clear();
     m_sheets.clear();
+    m_counters.clear();
     if (!m_document)
         return;
     for (int i = 0; i < m_document->sheetCount(); ++i) {
         QTextDocument* sheet = m_document->sheet(i);
         m_sheets.append(sheet);
+        m_counters.emplace_back();
+        m_counters.back().reset(sheet);
         m_sheetConnections.append(connect(sheet, &QTextDocument::contentsChange, this,
                                           [this, sheet](int position, int removed, int added) {
                                               onContentsChange(sheet, position, removed, added);
@@ -96,9 +99,9 @@ void WritingTracker::attachSheets() {
 
 qint64 WritingTracker::countAll() const {
     qint64 sum = 0;
-    for (const QPointer<QTextDocument>& sheet : m_sheets) {
-        if (sheet)
-            sum += chapter::WordCounter::count(sheet->toPlainText());
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets.at(i))
+            sum += m_counters.at(size_t(i)).count();
     }
     return sum;
 }
@@ -147,8 +150,13 @@ void WritingTracker::onHistoryChanged() {
 }
 
 void WritingTracker::onContentsChange(QTextDocument* sheet, int position, int removed, int added) {
-    if (m_loading || m_tool > 0 || !m_document)
-        return;
+    if (m_loading || !m_document)
+        return; // the load's end counts every sheet anew
+    const qsizetype index = m_sheets.indexOf(sheet);
+    if (index >= 0)
+        m_counters.at(size_t(index)).change(sheet, position, removed, added);
+    if (m_tool > 0)
+        return; // settled when the tool ends
     const qint64 now = countAll();
     const qint64 delta = now - m_count;
     m_count = now;
@@ -268,6 +276,12 @@ void WritingTracker::flush() {
 void WritingTracker::save() {
     m_pause->stop();
     m_longest->stop();
+    // A change a sheet never told (one made inside another's notice) is
+    // found here; the next change then carries the difference.
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets.at(i) && !m_counters.at(size_t(i)).verify(m_sheets.at(i)))
+            qCWarning(lcSave) << "写作统计的字数与文档不符，已重新统计";
+    }
     if (!m_historyUsable)
         return;
     QString error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet_counter.h"
 #include "writing_history.h"
 
 #include <QList>
@@ -21,8 +22,9 @@ class EditorDocument;
 namespace yz::progress {
 
 // Counts what the author writes in the editor's document, as it happens:
-// after every change the document is counted again with the program's word
-// counter, and the difference goes to today's record of the chapter the
+// after every change the document's count is brought up to date with the
+// program's word counter (SheetCounter walks again only around the change),
+// and the difference goes to today's record of the chapter the
 // document belongs to. So typing adds, deleting subtracts, and opening,
 // switching or reloading a chapter adds nothing.
 //
@@ -104,6 +106,7 @@ private:
     bool m_historyUsable = true;
     QString m_problem;
     QList<QPointer<QTextDocument>> m_sheets;
+    std::vector<SheetCounter> m_counters; // one per sheet, counting it as it changes
     QList<QMetaObject::Connection> m_sheetConnections;
 
     qint64 m_count = 0;     // the document's count after the last change seen

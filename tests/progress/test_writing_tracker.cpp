@@ -1,12 +1,15 @@
+#include "chapter/word_counter.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/ewd/ewd_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/scripted_prompter.h"
+#include "progress/sheet_counter.h"
 #include "progress/writing_history.h"
 #include "progress/writing_tracker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -14,6 +17,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
+#include <random>
 
 using namespace yz;
 using namespace yz::progress;
@@ -95,6 +100,7 @@ private Q_SLOTS:
     void toolEditsAreNobodysWriting();
     void historyFile();
     void unreadableHistoryIsLeftAlone();
+    void sheetCountFollowsEveryChange();
 };
 
 // Each step is a word the author's hands make; the figures are today's
@@ -246,6 +252,81 @@ void TestWritingTracker::unreadableHistoryIsLeftAlone() {
     QByteArray bytes;
     QVERIFY(AtomicFile::read(path, &bytes));
     QCOMPARE(bytes, QByteArray("not a history\n"));
+}
+
+// The count kept per change must always be the count of the whole sheet:
+// random edits over a sheet long enough for many kept walk states, with the
+// characters that move the walk's course (Chinese after ASCII, blanks and
+// line ends after Chinese, surrogate pairs cut and joined, a 0 that ends the
+// walk, frames, no-break spaces), undo and redo, one long paste.
+void TestWritingTracker::sheetCountFollowsEveryChange() {
+    QTextDocument sheet;
+    std::mt19937 rng(11);
+    const QList<QString> pieces{
+        QStringLiteral("天地玄黄"),  QStringLiteral("abc"),  QStringLiteral(" "),
+        QStringLiteral("\n"),        QStringLiteral("。"),   QStringLiteral("\U00020000"),
+        QString(QChar(0xD800)),      QString(QChar(0xDC00)), QString(QChar(0)),
+        QString(QChar(QChar::Nbsp)), QStringLiteral("1,2"),  QStringLiteral("é")};
+    QString start;
+    while (start.size() < 60000) {
+        for (int i = 0; i < 40; ++i)
+            start += QChar(char16_t(0x4E00 + rng() % 3000));
+        start += pieces.at(int(rng() % 6));
+    }
+    sheet.setPlainText(start);
+    sheet.documentLayout(); // a sheet without a layout tells no changes, as in the editor it always has one
+    yz::progress::SheetCounter counter;
+    counter.reset(&sheet);
+    QObject::connect(
+        &sheet, &QTextDocument::contentsChange, &sheet,
+        [&](int position, int removed, int added) { counter.change(&sheet, position, removed, added); });
+    for (int round = 0; round < 600; ++round) {
+        QTextCursor cursor(&sheet);
+        const int length = sheet.characterCount() - 1;
+        cursor.setPosition(int(rng() % (length + 1)));
+        switch (rng() % 8) {
+        case 0:
+        case 1:
+            cursor.insertText(pieces.at(int(rng() % pieces.size())));
+            break;
+        case 2:
+            cursor.setPosition(qMin(length, cursor.position() + int(rng() % 40)), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            break;
+        case 3: {
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.setPosition(qMin(length, cursor.position() + 30), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+            break;
+        }
+        case 4:
+            sheet.undo();
+            break;
+        case 5:
+            sheet.redo();
+            break;
+        case 6:
+            if (rng() % 20 == 0)
+                cursor.insertTable(2, 2);
+            else
+                cursor.insertBlock();
+            break;
+        case 7:
+            cursor.beginEditBlock();
+            cursor.insertText(QStringLiteral("中"));
+            cursor.setPosition(int(rng() % (sheet.characterCount() - 1)));
+            cursor.deleteChar();
+            cursor.endEditBlock();
+            break;
+        }
+        const QString plain = sheet.toPlainText();
+        QCOMPARE(counter.text(), plain);
+        QCOMPARE(counter.count(), yz::chapter::WordCounter::count(plain));
+    }
+    // One paste longer than what is read change by change.
+    QTextCursor(&sheet).insertText(start.left(70000));
+    QCOMPARE(counter.count(), yz::chapter::WordCounter::count(sheet.toPlainText()));
 }
 
 QTEST_MAIN(TestWritingTracker)
