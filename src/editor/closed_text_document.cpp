@@ -1,5 +1,7 @@
 #include "editor/closed_text_document.h"
 
+#include "editor/ewd/ewd_structured_sheet.h"
+
 #include <QImage>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -16,6 +18,16 @@ bool isInline(const QUrl& name) {
 
 void ClosedTextDocument::setClosedHtml(const QString& html) {
     setHtml(html);
+    closeResources();
+}
+
+bool ClosedTextDocument::setClosedStructure(const QString& structure) {
+    const bool read = EwdStructuredSheet::read(this, structure);
+    closeResources();
+    return read;
+}
+
+void ClosedTextDocument::closeResources() {
     // The image handler falls back to reading a picture's name as a file
     // when no resource answers; a placeholder answers first.
     QImage placeholder(16, 16, QImage::Format_RGB32);

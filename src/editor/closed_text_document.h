@@ -14,6 +14,12 @@ public:
     using QTextDocument::QTextDocument;
 
     void setClosedHtml(const QString& html);
+    // The same for a sheet stored as its structure (EwdStructuredSheet);
+    // false when the structure is not sound.
+    bool setClosedStructure(const QString& structure);
+
+private:
+    void closeResources();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -1,5 +1,7 @@
 #include "editor/editor_document.h"
 
+#include "editor/ewd/ewd_structured_sheet.h"
+
 #include "editor/closed_text_document.h"
 #include "editor/edit_history.h"
 
@@ -282,7 +284,13 @@ const EditorDocument::HtmlCache& EditorDocument::cached(const Sheet& sheet) cons
     HtmlCache& cache = m_html[sheet.text];
     if (!cache.valid) {
         cache.plain = PlainSheet::isPlain(sheet.text);
-        cache.html = cache.plain ? PlainSheet::text(sheet.text) : sheet.text->toHtml();
+        std::optional<QString> structure;
+        if (!cache.plain)
+            structure = EwdStructuredSheet::write(sheet.text);
+        cache.structured = structure.has_value();
+        cache.html = cache.plain ? PlainSheet::text(sheet.text)
+                     : structure ? *structure
+                                 : sheet.text->toHtml();
         cache.cells = cache.plain ? QList<EwdTableCell>() : TableCellStore::collect(sheet.text);
         cache.revisions = cache.plain ? QList<EwdRevision>() : RevisionMarks::collect(sheet.text, 0);
         cache.valid = true;
@@ -294,7 +302,7 @@ EwdContent EditorDocument::toContent() const {
     EwdContent content;
     for (const Sheet& sheet : m_sheets) {
         const HtmlCache& cache = cached(sheet);
-        content.sheets.append({sheet.name, cache.html, cache.plain});
+        content.sheets.append({sheet.name, cache.html, cache.plain, cache.structured});
         for (EwdTableCell cell : std::as_const(cache.cells)) {
             cell.sheet = int(content.sheets.size()) - 1;
             content.tableCells.append(cell);
@@ -340,6 +348,8 @@ void EditorDocument::load(const EwdContent& content) {
             const EwdSheet& stored = content.sheets.at(i);
             if (stored.plain)
                 PlainSheet::load(text, stored.html);
+            else if (stored.structured)
+                static_cast<ClosedTextDocument*>(text)->setClosedStructure(stored.html);
             else if (!stored.html.isEmpty())
                 static_cast<ClosedTextDocument*>(text)->setClosedHtml(stored.html);
             // setHtml brings its own root frame format; paginate again.

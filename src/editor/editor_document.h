@@ -132,6 +132,7 @@ private:
     struct HtmlCache {
         QString html; // or the plain text, when plain
         bool plain = false;
+        bool structured = false; // `html` holds the sheet's structure
         QList<EwdTableCell> cells;
         QList<EwdRevision> revisions; // marks are formats: a plain sheet has none
         bool valid = false;

@@ -4,6 +4,7 @@
 #include "editor/closed_text_document.h"
 #include "editor/editor_document.h"
 #include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_structured_sheet.h"
 #include "platform/atomic_file.h"
 
 #include <QTextCursor>
@@ -93,9 +94,12 @@ int replacePlain(QString& text, const QString& needle, const QString& replacemen
 }
 
 // Replaces in rich text through a document, so every character keeps its format.
-int replaceRich(QString& html, const QString& needle, const QString& replacement, int only) {
+int replaceRich(editor::EwdSheet& sheet, const QString& needle, const QString& replacement, int only) {
     editor::ClosedTextDocument doc;
-    doc.setClosedHtml(html);
+    if (sheet.structured)
+        doc.setClosedStructure(sheet.html);
+    else
+        doc.setClosedHtml(sheet.html);
     QList<QTextCursor> found;
     for (QTextCursor c = doc.find(needle, 0, QTextDocument::FindCaseSensitively); !c.isNull();
          c = doc.find(needle, c, QTextDocument::FindCaseSensitively))
@@ -108,8 +112,11 @@ int replaceRich(QString& html, const QString& needle, const QString& replacement
         c.insertText(replacement, c.charFormat());
         ++count;
     }
-    if (count > 0)
-        html = doc.toHtml();
+    if (count > 0) {
+        const std::optional<QString> structure = editor::EwdStructuredSheet::write(&doc);
+        sheet.html = structure ? *structure : doc.toHtml();
+        sheet.structured = structure.has_value();
+    }
     return count;
 }
 
@@ -181,7 +188,7 @@ BookSearch::Replaced BookSearch::replaceInFile(const QString& path, const QStrin
         editor::EwdSheet& target = content.sheets[s];
         const int limit = sheet >= 0 ? only : -1;
         r.count += target.plain ? replacePlain(target.html, needle, replacement, limit)
-                                : replaceRich(target.html, needle, replacement, limit);
+                                : replaceRich(target, needle, replacement, limit);
     }
     if (r.count == 0) {
         r.ok = true;

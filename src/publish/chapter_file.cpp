@@ -52,7 +52,10 @@ QString ChapterFile::sheetText(const editor::EwdSheet& sheet) {
         return {};
     // The closed document reads no file a picture names.
     editor::ClosedTextDocument doc;
-    doc.setClosedHtml(sheet.html);
+    if (sheet.structured)
+        doc.setClosedStructure(sheet.html);
+    else
+        doc.setClosedHtml(sheet.html);
     return doc.toPlainText();
 }
 

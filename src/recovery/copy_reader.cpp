@@ -2,6 +2,7 @@
 
 #include "chapter/word_counter.h"
 #include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_structured_sheet.h"
 #include "platform/atomic_file.h"
 
 #include <QTextDocument>
@@ -17,7 +18,10 @@ QString sheetText(const editor::EwdSheet& sheet) {
         return QString();
     // QTextDocument is reentrant: the browser's reader thread has its own.
     QTextDocument document;
-    document.setHtml(sheet.html);
+    if (sheet.structured)
+        editor::EwdStructuredSheet::read(&document, sheet.html);
+    else
+        document.setHtml(sheet.html);
     return document.toPlainText();
 }
 

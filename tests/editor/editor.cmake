@@ -8,3 +8,4 @@ yz_add_test(NAME test_edit_history LABEL editor SOURCES test_edit_history.cpp LI
 yz_add_test(NAME test_tables LABEL editor SOURCES test_tables.cpp LIBS yz_editor)
 yz_add_test(NAME test_object_kinds LABEL editor SOURCES test_object_kinds.cpp LIBS yz_editor)
 yz_add_test(NAME test_key_repaint LABEL editor SOURCES test_key_repaint.cpp LIBS yz_editor)
+yz_add_test(NAME test_structured_sheet LABEL editor SOURCES test_structured_sheet.cpp LIBS yz_editor)

@@ -1,5 +1,6 @@
 #include "book_fixture.h"
 
+#include "editor/closed_text_document.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "platform/gbk_text.h"
@@ -115,7 +116,11 @@ void TestBookSearch::replaceAllAcrossChapters() {
     // stays protected.
     QCOMPARE(book.fileText(book.two), QStringLiteral("有人喊叶寒。"));
     const ChapterFile::Read rich = ChapterFile::read(book.two);
-    QVERIFY(rich.content.sheets.first().html.contains(QStringLiteral("font-weight:700;\">叶寒")));
+    QVERIFY(rich.content.sheets.first().structured);
+    yz::editor::ClosedTextDocument richSheet;
+    QVERIFY(richSheet.setClosedStructure(rich.content.sheets.first().html));
+    QTextCursor replaced = richSheet.find(QStringLiteral("叶寒"));
+    QCOMPARE(replaced.charFormat().fontWeight(), int(QFont::Bold));
     QVERIFY(ChapterFile::isProtected(book.three));
     QCOMPARE(book.fileText(book.three, QStringLiteral("密码")), QStringLiteral("叶寒的秘密。"));
     QCOMPARE(window.hitList()->topLevelItemCount(), 0);

@@ -34,6 +34,9 @@ struct EwdSheet {
     // plain, and plain text reads and writes many times faster.
     QString html;
     bool plain = false;
+    // Or, when `structured`, the rich text in our own structure
+    // (EwdStructuredSheet), which opens far faster than HTML.
+    bool structured = false;
     bool operator==(const EwdSheet&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "editor/ewd/ewd_format.h"
 #include "editor/ewd/ewd_json_reader.h"
+#include "editor/ewd/ewd_structured_sheet.h"
 #include "editor/ewd/ewd_variant_json.h"
 #include "editor/ewd/ewd_zip_reader.h"
 
@@ -77,8 +78,11 @@ EwdCodec::Status EwdContentDecoder::decode(EwdContent& out) {
         // Absent for rich text; any other value is a kind this version does not know.
         const QJsonValue kind = s.value(QLatin1String("kind"));
         if (!kind.isUndefined()) {
-            sheet.plain = r.string(kind) == QLatin1String("plain");
-            if (!sheet.plain)
+            const QString name = r.string(kind);
+            sheet.plain = name == QLatin1String("plain");
+            sheet.structured = name == QLatin1String("structured");
+            if ((!sheet.plain && !sheet.structured) ||
+                (sheet.structured && !EwdStructuredSheet::isValid(sheet.html)))
                 r.fail();
         }
         c.sheets.append(sheet);

@@ -43,13 +43,20 @@ bool EwdContentEncoder::encode(const EwdContent& content) {
     const EwdVariantJson::StoreBytes store = [this](const QByteArray& b) { return storeBytes(b); };
 
     QJsonArray sheets;
+    bool anyStructured = false;
     for (qsizetype i = 0; i < content.sheets.size(); ++i) {
         const bool plain = content.sheets[i].plain;
+        const bool structured = !plain && content.sheets[i].structured;
+        anyStructured = anyStructured || structured;
         const QString part = EwdFormat::sheetFolder + QString::number(i) +
-                             (plain ? QLatin1String(".txt") : QLatin1String(".html"));
+                             (plain        ? QLatin1String(".txt")
+                              : structured ? QLatin1String(".yzr")
+                                           : QLatin1String(".html"));
         QJsonObject sheet{{QStringLiteral("name"), content.sheets[i].name}, {QStringLiteral("part"), part}};
         if (plain)
             sheet.insert(QStringLiteral("kind"), QStringLiteral("plain"));
+        else if (structured)
+            sheet.insert(QStringLiteral("kind"), QStringLiteral("structured"));
         sheets.append(sheet);
         if (!m_zip.addText(part, content.sheets[i].html))
             m_ok = false;
@@ -119,7 +126,7 @@ bool EwdContentEncoder::encode(const EwdContent& content) {
 
     QJsonObject manifest{
         {QStringLiteral("format"), EwdFormat::name},
-        {QStringLiteral("version"), EwdFormat::version},
+        {QStringLiteral("version"), anyStructured ? EwdFormat::version : EwdFormat::versionWithoutStructure},
         {QStringLiteral("sheets"), sheets},
         {QStringLiteral("currentSheet"), content.currentSheet},
         {QStringLiteral("page"), page},
