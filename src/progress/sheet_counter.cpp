@@ -10,7 +10,7 @@ namespace {
 using Walk = chapter::WordCounter::Walk;
 
 // Characters between two kept walk states.
-constexpr qsizetype kSpacing = 16 * 1024;
+constexpr qsizetype kSpacing = 4 * 1024;
 // A change inserting more than this is read by counting the sheet anew.
 constexpr int kMostRead = 64 * 1024;
 

@@ -24,7 +24,16 @@ WritingProgress::WritingProgress(const DataDir& dir, editor::DocumentEditor* edi
     m_field->setObjectName(QStringLiteral("今日新增标签"));
     m_field->setToolTip(QStringLiteral("今天亲手写下的净增字数（粘贴的不算），点“管理 › 写作统计”看详情"));
     window->statusBar()->addPermanentWidget(m_field);
-    connect(m_tracker, &WritingTracker::changed, this, &WritingProgress::update);
+    // Every key changes the figure; the field follows a few times a second,
+    // not per key: a new text re-lays out and repaints the whole status bar.
+    m_later = new QTimer(this);
+    m_later->setSingleShot(true);
+    m_later->setInterval(250);
+    connect(m_later, &QTimer::timeout, this, &WritingProgress::update);
+    connect(m_tracker, &WritingTracker::changed, this, [this] {
+        if (!m_later->isActive())
+            m_later->start();
+    });
     connect(m_tracker, &WritingTracker::problemChanged, this, &WritingProgress::update);
     // The date turns over at midnight without a keystroke.
     auto* minute = new QTimer(this);
@@ -39,6 +48,7 @@ QString WritingProgress::fieldText(qint64 written, qint64 goal) {
 }
 
 void WritingProgress::update() {
+    m_later->stop();
     QString text = fieldText(m_tracker->todayWritten(), m_tracker->goal());
     if (!m_tracker->problem().isEmpty())
         text += QStringLiteral("（记录未保存）");

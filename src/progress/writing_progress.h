@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 
 class QLabel;
@@ -45,6 +46,7 @@ private:
     QMainWindow* m_mainWindow;
     WritingTracker* m_tracker;
     QLabel* m_field;
+    QTimer* m_later; // the field's next update while typing goes on
     QPointer<WritingStatsWindow> m_window;
 };
 

@@ -114,17 +114,17 @@ private Q_SLOTS:
 
 void TestDayInApp::countsPerChapterAndFollowsTheCatalog() {
     Day day;
-    QCOMPARE(day.field(), QStringLiteral("今日新增：0 / 目标 未设"));
+    QTRY_COMPARE(day.field(), QStringLiteral("今日新增：0 / 目标 未设"));
     day.select(QStringLiteral("书甲/卷一/第1章.ewd"));
     QCOMPARE(day.editor()->document().current()->toPlainText(), QStringLiteral("旧文一二三"));
     day.type(QStringLiteral("新写四字"));
-    QCOMPARE(day.field(), QStringLiteral("今日新增：4 / 目标 未设"));
+    QTRY_COMPARE(day.field(), QStringLiteral("今日新增：4 / 目标 未设"));
 
     // Opening the other chapter adds nothing; writing there is its own.
     day.select(QStringLiteral("书甲/卷一/第2章.ewd"));
-    QCOMPARE(day.field(), QStringLiteral("今日新增：4 / 目标 未设"));
+    QTRY_COMPARE(day.field(), QStringLiteral("今日新增：4 / 目标 未设"));
     day.type(QStringLiteral("又两"));
-    QCOMPARE(day.field(), QStringLiteral("今日新增：6 / 目标 未设"));
+    QTRY_COMPARE(day.field(), QStringLiteral("今日新增：6 / 目标 未设"));
 
     // Renaming the chapter in the catalog carries its history along.
     day.catalog()->findChild<QLineEdit*>(QStringLiteral("名称编辑框"))->setText(QStringLiteral("楔子"));
@@ -138,7 +138,7 @@ void TestDayInApp::countsPerChapterAndFollowsTheCatalog() {
     progress::WritingStatsWindow* stats = day.app->progress()->statsWindow();
     QVERIFY(stats && stats->isVisible());
     day.app->progress()->tracker()->setGoal(3000);
-    QCOMPARE(day.field(), QStringLiteral("今日新增：7 / 目标 3000"));
+    QTRY_COMPARE(day.field(), QStringLiteral("今日新增：7 / 目标 3000"));
 
     // Closing the program writes the history.
     day.app->mainWindow()->close();
