@@ -6,11 +6,17 @@
 
 #include "editor/ewd/ewd_cipher.h"
 #include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_structured_sheet.h"
 #include "editor/ewd/ewd_zip_writer.h"
 #include "platform/atomic_file.h"
 
 #include <QColor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <cstdio>
 #include <random>
 #include <sodium.h>
@@ -52,8 +58,28 @@ EwdContent smallDocument() {
 
 QByteArray tooNewDocument() {
     EwdZipWriter zip;
-    zip.add(QStringLiteral("manifest.json"), R"({"format":"yanzhou-ewd","version":2,"sheets":[]})");
+    zip.add(QStringLiteral("manifest.json"), R"({"format":"yanzhou-ewd","version":3,"sheets":[]})");
     return zip.finish();
+}
+
+// A formatted sheet stored as its structure: formats, runs, a merged table.
+QByteArray structuredDocument() {
+    QTextDocument sheet;
+    QTextCursor cursor(&sheet);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("天地\t玄黄"), bold);
+    QTextTable* table = cursor.insertTable(2, 2);
+    table->mergeCells(0, 0, 1, 2);
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("格"));
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::ListDecimal);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("一"));
+    cursor.createList(list);
+    EwdContent c;
+    c.sheets = {{QStringLiteral("第一章"), EwdStructuredSheet::write(&sheet).value_or(QString()), false, true}};
+    return EwdCodec::write(c);
 }
 
 QByteArray randomBytes(int size) {
@@ -71,6 +97,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_ewd_seeds FOLDER\n");
         return 2;
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // formats and fonts of the structured sheet
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const QByteArray small = EwdCodec::write(smallDocument());
     // The cheapest Argon2 cost keeps the many decrypt attempts of a fuzz run fast.
@@ -82,6 +110,7 @@ int main(int argc, char** argv) {
          EwdCipher::encrypt(small, QString::fromUtf8(yz::editor::fuzz::seedPassword), cheap)},
         {QStringLiteral("truncated.ewd"), small.left(small.size() * 3 / 5)},
         {QStringLiteral("too_new.ewd"), tooNewDocument()},
+        {QStringLiteral("structured.ewd"), structuredDocument()},
         {QStringLiteral("random.bin"), randomBytes(512)},
     };
     for (const auto& [name, bytes] : seeds) {
