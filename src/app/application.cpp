@@ -386,7 +386,23 @@ void Application::setUpEditor() {
     m_editorCommands->syncRevisionCheck();
 }
 
+void Application::endWithoutAsking() {
+    if (m_ended)
+        return;
+    if (m_chapter->keepTextAtEnd()) {
+        shutDown();
+        return;
+    }
+    qCWarning(lcSave) << "结束时没有文件收下编辑器里的文字；即时记录留给下次启动找回";
+    m_ended = true;
+    m_transfer->shutdown();
+    m_progress->shutdown();
+    Q_EMIT finished();
+}
+
 void Application::shutDown() {
+    if (std::exchange(m_ended, true))
+        return;
     // Transfer workers end first (cancelled, two seconds at most); then the
     // tally and the closing copy, then the floating windows.
     m_transfer->shutdown();

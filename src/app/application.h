@@ -75,6 +75,11 @@ public:
     // Opens a document file as "打开" does, without the dialog; it then
     // belongs to that file. False when it was not opened.
     bool openFile(const QString& path);
+    // The session ends without the author (SIGTERM at a logout or shutdown):
+    // the text is saved where it belongs, asking nothing, and the program
+    // ends as when its window closes. Should no file take the text, the
+    // typing journal and the unclean-end mark stay for the next start's offer.
+    void endWithoutAsking();
 
     const DataDir& dataDir() const { return m_dataDir; }
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
@@ -127,6 +132,7 @@ private:
     publish::PublishCommands* m_publish = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
+    bool m_ended = false;
 };
 
 } // namespace yz::app

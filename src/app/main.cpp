@@ -10,6 +10,7 @@
 #include "platform/launcher.h"
 #include "platform/log_categories.h"
 #include "platform/run_directory.h"
+#include "platform/termination_signals.h"
 #include "publish/export_cli.h"
 #include "recovery/instance_guard.h"
 #include "recovery/recovery_service.h"
@@ -125,6 +126,13 @@ int main(int argc, char* argv[]) {
     prompter.setParentWindow(app.mainWindow());
     QObject::connect(&app, &yz::app::Application::finished, &qtApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A logout or shutdown ends the program as closing its window does, with
+    // no question to answer: nobody is there to answer it.
+    yz::TerminationSignals termination;
+    QObject::connect(&termination, &yz::TerminationSignals::requested, &app, [&app](int signalNumber) {
+        qCInfo(lcSave) << "收到结束信号" << signalNumber << "，保存后退出";
+        app.endWithoutAsking();
+    });
     app.start();
     return QApplication::exec();
 }

@@ -476,6 +476,10 @@ void ChapterController::beforeChapterSwitch() {
         keepText();
 }
 
+bool ChapterController::keepTextAtEnd() {
+    return m_shutDown || !m_editor || keepText();
+}
+
 void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
     if (!opened)
         return;

@@ -93,6 +93,10 @@ public Q_SLOTS:
     // automatic backup. The modified flag still set afterwards means its text
     // is on disk nowhere: then the document must not be replaced.
     void beforeChapterSwitch();
+    // The session ends without the author (a logout, a shutdown): the text
+    // goes where a chapter switch would put it, asking nothing. False when
+    // no file took it.
+    bool keepTextAtEnd();
     // The catalog asked the editor to open a chapter file. Opened, the
     // document belongs to it; not opened (a protected or damaged file), the
     // editor still holds the previous document, which stays with its own

@@ -51,21 +51,57 @@ class TestKillWhileTyping : public QObject {
         return x_session::xdotool(m_env, arguments, out);
     }
 
+    Child m_x;
+    QTemporaryDir m_home;
+
+    // The last run was writing 书/卷/第1章 (empty): the program opens it.
+    static void prepareRun(const DataDir& dir, QString* chapter) {
+        *chapter = DataDir::join(dir.books(), QStringLiteral("书/卷/第1章.ewd"));
+        QVERIFY(QDir().mkpath(QFileInfo(*chapter).path()));
+        // With its skin folder present the start asks nothing of the
+        // network: the test reaches no address beyond this machine.
+        QVERIFY(QDir().mkpath(dir.skins()));
+        QVERIFY(AtomicFile::write(*chapter, QByteArray()));
+        chapter::LastDocument last;
+        last.kind = chapter::LastDocument::Kind::Chapter;
+        last.path = QStringLiteral("书/卷/第1章.ewd");
+        QVERIFY(last.write(dir));
+    }
+
+    // Starts the program on `run` and clicks into its page.
+    void startProgram(Child& app, const QString& run) {
+        QProcessEnvironment appEnv = m_env;
+        appEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        app.process.setProcessEnvironment(appEnv);
+        app.process.start(QStringLiteral(YZ_PROGRAM), {QStringLiteral("--data"), run});
+        QVERIFY(app.process.waitForStarted(10000));
+        QString window;
+        QVERIFY2(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), QStringLiteral("当前章节：第1章")},
+                         &window),
+                 "the main window with the last chapter did not appear");
+        window = window.section(QLatin1Char('\n'), 0, 0);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        QVERIFY(
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"),
+                     QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(300);
+    }
+
 private Q_SLOTS:
-    void everyWordOlderThanASecondComesBack() {
+    void initTestCase() {
         for (const char* tool : {"Xvfb", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps installs it)")
                                      .arg(QString::fromLatin1(tool))));
-        Child x;
-        x.process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        const QString display = firstLine(x.process, 20000);
+        m_x.process.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                           QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+        const QString display = firstLine(m_x.process, 20000);
         if (display.isEmpty())
             QSKIP("Xvfb did not start");
-        QTemporaryDir home;
+        QTemporaryDir& home = m_home;
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
         m_env.insert(QStringLiteral("HOME"), home.path());
@@ -73,7 +109,9 @@ private Q_SLOTS:
         m_env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         m_env.remove(QStringLiteral("QT_IM_MODULE"));
+    }
 
+    void everyWordOlderThanASecondComesBack() {
         const int rounds = qEnvironmentVariableIntValue("YZ_KILL_ROUNDS") > 0
                                ? qEnvironmentVariableIntValue("YZ_KILL_ROUNDS")
                                : 5;
@@ -81,36 +119,10 @@ private Q_SLOTS:
         for (int round = 0; round < rounds; ++round) {
             QTemporaryDir run;
             const DataDir dir(run.path());
-            // The chapter the last run was writing: the start opens it again.
-            const QString chapter = DataDir::join(dir.books(), QStringLiteral("书/卷/第1章.ewd"));
-            QVERIFY(QDir().mkpath(QFileInfo(chapter).path()));
-            // With its skin folder present the start asks nothing of the
-            // network: the test reaches no address beyond this machine.
-            QVERIFY(QDir().mkpath(dir.skins()));
-            QVERIFY(AtomicFile::write(chapter, QByteArray()));
-            chapter::LastDocument last;
-            last.kind = chapter::LastDocument::Kind::Chapter;
-            last.path = QStringLiteral("书/卷/第1章.ewd");
-            QVERIFY(last.write(dir));
-
+            QString chapter;
+            prepareRun(dir, &chapter);
             Child app;
-            QProcessEnvironment appEnv = m_env;
-            appEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            app.process.setProcessEnvironment(appEnv);
-            app.process.start(QStringLiteral(YZ_PROGRAM), {QStringLiteral("--data"), run.path()});
-            QVERIFY(app.process.waitForStarted(10000));
-            QString window;
-            QVERIFY2(
-                xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), QStringLiteral("当前章节：第1章")},
-                        &window),
-                "the main window with the last chapter did not appear");
-            window = window.section(QLatin1Char('\n'), 0, 0);
-            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                             QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("click"),
-                             QStringLiteral("1")}));
-            QTest::qWait(300);
+            startProgram(app, run.path());
 
             // Words typed one after the other, each with the moment it was done.
             const qint64 killAt = 1500 + QRandomGenerator::global()->bounded(4500);
@@ -166,6 +178,34 @@ private Q_SLOTS:
                                             .arg(killedAt - doneAt.at(k))));
         }
         qInfo().noquote() << QStringLiteral("最多丢失最后 %1 ms 打的字").arg(worstLossMs);
+    }
+
+    // A logout sends SIGTERM: the program ends as when its window closes.
+    // Every word typed is in the chapter file, and the next start has nothing
+    // to offer back.
+    void logoutEndsLikeClosingTheWindow() {
+        QTemporaryDir run;
+        const DataDir dir(run.path());
+        QString chapter;
+        prepareRun(dir, &chapter);
+        Child app;
+        startProgram(app, run.path());
+        const QString words = QStringLiteral("saved at logout");
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), words}));
+        // Less than the journal's second after the last key; the pause lets
+        // the keys already sent reach the program first.
+        QTest::qWait(300);
+        app.process.terminate(); // SIGTERM
+        QVERIFY(app.process.waitForFinished(10000));
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process.exitCode(), 0);
+
+        QByteArray bytes;
+        QVERIFY(AtomicFile::read(chapter, &bytes));
+        QVERIFY2(textOf(bytes).contains(words), qPrintable(textOf(bytes)));
+        QVERIFY(!QFileInfo::exists(dir.typingJournal()));
+        recovery::SessionMarker marker(dir);
+        QVERIFY(!marker.begin(QDateTime::currentDateTime()).unclean);
     }
 };
 

@@ -78,7 +78,8 @@ QByteArray structuredDocument() {
     cursor.insertText(QStringLiteral("一"));
     cursor.createList(list);
     EwdContent c;
-    c.sheets = {{QStringLiteral("第一章"), EwdStructuredSheet::write(&sheet).value_or(QString()), false, true}};
+    c.sheets = {
+        {QStringLiteral("第一章"), EwdStructuredSheet::write(&sheet).value_or(QString()), false, true}};
     return EwdCodec::write(c);
 }
 
