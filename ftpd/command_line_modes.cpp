@@ -4,7 +4,7 @@
 #include "password_hash.h"
 #include "program_options.h"
 #include "server_settings.h"
-#include "signal_watcher.h"
+#include "platform/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,7 +40,7 @@ int CommandLineModes::serve(const ProgramOptions& options, const QString& config
     QObject::connect(&server, &FtpServer::logLine, [](const QString& line) {
         say(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + line);
     });
-    SignalWatcher watcher;
+    TerminationSignals watcher;
     QString error;
     const FtpServer::Failure failure = server.start(settings, &error);
     if (failure != FtpServer::Failure::None) {
@@ -52,7 +52,7 @@ int CommandLineModes::serve(const ProgramOptions& options, const QString& config
         }
         return 1;
     }
-    QObject::connect(&watcher, &SignalWatcher::stopRequested, [&server](int number) {
+    QObject::connect(&watcher, &TerminationSignals::requested, [&server](int number) {
         say(QStringLiteral("收到信号 %1，正在停止服务").arg(number));
         server.stop();
         QCoreApplication::quit();

@@ -7,9 +7,10 @@ class QSocketNotifier;
 namespace yz {
 
 // SIGTERM, SIGHUP and SIGINT (the desktop logging out or shutting down, a
-// terminal closed, Ctrl+C) as a Qt signal on the main thread, so the program
-// can end as when its window closes: the text saved, the history written,
-// the typing journal let go. The handler only writes a byte to a pipe; all
+// terminal closed, Ctrl+C) as a Qt signal on the main thread, so a program
+// can end in order: the editor as when its window closes (the text saved,
+// the history written, the typing journal let go), the server program with
+// its transfers stopped. The handler only writes a byte to a pipe; all
 // the work happens in the event loop. After the first, the signal's default
 // action is back, so a second one ends the program at once.
 //
