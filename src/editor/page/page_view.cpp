@@ -317,6 +317,7 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     trackInsertion([&] { QGraphicsView::inputMethodEvent(event); });
+    keepCaretLineShaped();
 }
 
 void PageView::undo() {
@@ -371,9 +372,29 @@ void PageView::keyPressEvent(QKeyEvent* event) {
     }
     if (!deleteUnderRevision(event))
         trackInsertion([&] { QGraphicsView::keyPressEvent(event); });
+    keepCaretLineShaped();
     const int code = KeyCodes::windowsKeyCode(event->key());
     if (code != 0)
         Q_EMIT keyPressed(code);
+}
+
+void PageView::keepCaretLineShaped() {
+    // A paragraph's layout lets its shaped glyphs go once laid out, so the
+    // caret's position and every paint of its lines shape them again: three
+    // times per key in the paragraph being written. That one paragraph keeps
+    // them; the one the caret left lets them go at its next layout.
+    const QTextBlock block = textCursor().block();
+    // A block of a sheet that is gone must not be touched at all.
+    if (m_shapedSheet && m_shapedBlock.document() == m_shapedSheet) {
+        if (block == m_shapedBlock)
+            return;
+        if (m_shapedBlock.isValid())
+            m_shapedBlock.layout()->setCacheEnabled(false);
+    }
+    m_shapedSheet = const_cast<QTextDocument*>(block.document());
+    m_shapedBlock = block;
+    if (block.isValid())
+        block.layout()->setCacheEnabled(true);
 }
 
 void PageView::wheelEvent(QWheelEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -71,6 +72,7 @@ private:
     // Runs `edit` and, in revision mode, marks what it added before the caret.
     template <typename F> void trackInsertion(F edit);
     static bool isHistoryKey(QKeyEvent* event, bool* redo);
+    void keepCaretLineShaped();
     void updateSceneRect();
 
     EditorDocument* m_document;
@@ -81,6 +83,9 @@ private:
     TextRepaintLimiter* m_repaintLimiter = nullptr;
     int m_zoom = 100;
     bool m_relaying = false;
+    // The paragraph being written keeps its shaped glyphs (keepCaretLineShaped).
+    QPointer<QTextDocument> m_shapedSheet;
+    QTextBlock m_shapedBlock;
 };
 
 } // namespace yz::editor
