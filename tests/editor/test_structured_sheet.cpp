@@ -30,7 +30,7 @@ QString pictureName() {
 
 QTextCharFormat randomCharFormat(std::mt19937& rng) {
     QTextCharFormat format;
-    switch (rng() % 6) {
+    switch (rng() % 7) {
     case 0:
         format.setFontWeight(QFont::Bold);
         break;
@@ -44,6 +44,14 @@ QTextCharFormat randomCharFormat(std::mt19937& rng) {
     case 3:
         format.setFontFamilies({QStringLiteral("Noto Sans CJK SC")});
         format.setBackground(QColor(Qt::yellow));
+        break;
+    case 4:
+        // A revision mark: who and when ride along as properties of our own.
+        format.setProperty(QTextFormat::UserProperty + 0x5900, 1);
+        format.setProperty(QTextFormat::UserProperty + 0x5901, QStringLiteral("作者"));
+        format.setProperty(QTextFormat::UserProperty + 0x5902,
+                           QDateTime(QDate(2026, 12, 14), QTime(6, 30), Qt::OffsetFromUTC, 8 * 3600));
+        format.setFontUnderline(true);
         break;
     default:
         break;
@@ -158,6 +166,17 @@ private slots:
         ClosedTextDocument back;
         QVERIFY(back.setClosedStructure(*structure));
         QCOMPARE(back.toHtml(), sheet.toHtml());
+        // Properties HTML does not show (revision marks) come back as well.
+        for (QTextBlock a = sheet.begin(), b = back.begin(); a.isValid() || b.isValid();
+             a = a.next(), b = b.next()) {
+            QVERIFY(a.isValid() && b.isValid());
+            QCOMPARE(b.text(), a.text());
+            auto fa = a.begin();
+            auto fb = b.begin();
+            for (; !fa.atEnd() && !fb.atEnd(); ++fa, ++fb)
+                QCOMPARE(fb.fragment().charFormat().properties(), fa.fragment().charFormat().properties());
+            QVERIFY(fa.atEnd() && fb.atEnd());
+        }
         // Written again, nothing moves: no paragraph is added or lost at a
         // table, however often a chapter is saved and opened.
         QCOMPARE(EwdStructuredSheet::write(&back), structure);
