@@ -300,6 +300,7 @@ void Application::connectAuthorsDay() {
     host.openChapter = openChapter;
     host.beginToolEdit = [tracker] { tracker->beginToolEdit(); };
     host.endToolEdit = [tracker] { tracker->endToolEdit(); };
+    m_recovery->setToolEditHooks(host.beginToolEdit, host.endToolEdit);
     m_publish = new publish::PublishCommands(host, this);
     connect(m_publish, &publish::PublishCommands::notice, window,
             [window](const QString& text) { window->statusBar()->showMessage(text, 8000); });

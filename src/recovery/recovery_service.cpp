@@ -96,10 +96,14 @@ void RecoveryService::replaceDocument(const editor::EwdContent& content) {
         // A chapter of plain text (most are) takes the copy's text as one
         // edit, so Ctrl+Z in the editor takes the restore back as well.
         QTextCursor cursor(document.current());
+        if (m_beginToolEdit)
+            m_beginToolEdit();
         cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
         cursor.insertText(content.sheets.first().html);
         cursor.endEditBlock();
+        if (m_endToolEdit)
+            m_endToolEdit();
     } else {
         document.load(content);
     }

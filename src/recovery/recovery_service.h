@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -54,6 +55,13 @@ public:
     RecoveryWindow* recoveryWindow() const;
     const SessionMarker::LastRun& lastRun() const { return m_lastRun; }
 
+    // What a restore puts into the editor was written before: the writing
+    // history counts it for nobody, as it does the program's own tools.
+    void setToolEditHooks(std::function<void()> begin, std::function<void()> end) {
+        m_beginToolEdit = std::move(begin);
+        m_endToolEdit = std::move(end);
+    }
+
     // Brings a window to the front, from the taskbar if need be.
     static void bringToFront(QWidget* window);
 
@@ -74,6 +82,8 @@ private:
     CrashScan::Result m_scan;
     QPointer<BackupBrowser> m_browser;
     QPointer<RecoveryWindow> m_window;
+    std::function<void()> m_beginToolEdit;
+    std::function<void()> m_endToolEdit;
 };
 
 } // namespace yz::recovery

@@ -15,6 +15,9 @@
 #include "platform/connectivity.h"
 #include "platform/launcher.h"
 #include "platform/scripted_prompter.h"
+#include "progress/writing_history.h"
+#include "progress/writing_progress.h"
+#include "progress/writing_tracker.h"
 #include "recovery/backup_browser.h"
 #include "recovery/backup_list_model.h"
 #include "recovery/copy_reader.h"
@@ -200,11 +203,18 @@ private Q_SLOTS:
         // Restored into the editor and saved into its own chapter file.
         QCOMPARE(run.editor()->document().current()->toPlainText(), QStringLiteral("手动存下的旧文字"));
         QCOMPARE(CopyReader::read(f.chapterFile).text, QStringLiteral("手动存下的旧文字"));
+        // What comes back was written before: today's history counts none of
+        // it, neither as written nor as pasted, nor when the restore is undone.
+        auto today = [&] { return run.app->progress()->tracker()->history().day(run.clock.now().date()); };
+        QCOMPARE(today().written, 0);
+        QCOMPARE(today().pasted, 0);
         // Plain text restores as one edit: one undo takes it back.
         QTextDocument* sheet = run.editor()->document().current();
         QVERIFY(sheet->isUndoAvailable());
-        sheet->undo();
+        run.editor()->undo();
         QCOMPARE(sheet->toPlainText(), QStringLiteral("章节里的文字"));
+        QCOMPARE(today().written, 0);
+        QCOMPARE(today().pasted, 0);
     }
 };
 
