@@ -1,5 +1,7 @@
 #include "ftp_server.h"
 
+#include "upload_target.h"
+
 #include "ftp_session.h"
 #include "reply.h"
 
@@ -68,6 +70,8 @@ FtpServer::Failure FtpServer::start(const ServerSettings& settings, QString* err
     Q_EMIT logLine(QStringLiteral("FTP服务已启动，端口 %1，访问目录 %2，监听地址 %3")
                        .arg(m_listener->serverPort())
                        .arg(m_folder->root(), address.toString()));
+    if (const int removed = UploadTarget::removeLeftovers(m_folder->root()))
+        Q_EMIT logLine(QStringLiteral("已清除 %1 个上次中断的上传留下的临时文件").arg(removed));
     Q_EMIT runningChanged(true);
     return Failure::None;
 }

@@ -1,7 +1,10 @@
 #include "upload_target.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,35 @@ UploadTarget::UploadTarget(int fd, QByteArray path, QByteArray temporary)
 
 UploadTarget::~UploadTarget() {
     discard();
+}
+
+int UploadTarget::removeLeftovers(const QString& root) {
+    static const QRegularExpression leftover(QStringLiteral("^\\..+\\.upload-[A-Za-z0-9]{6}$"));
+    constexpr int kDepth = 5;
+    constexpr int kMostEntries = 50000;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-3600);
+    int removed = 0;
+    int seen = 0;
+    QList<QPair<QString, int>> folders{{root, 0}};
+    while (!folders.isEmpty() && seen < kMostEntries) {
+        const auto [folder, depth] = folders.takeLast();
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (++seen > kMostEntries)
+                break;
+            if (entry.isSymLink())
+                continue;
+            if (entry.isDir()) {
+                if (depth + 1 < kDepth)
+                    folders.append({entry.filePath(), depth + 1});
+            } else if (entry.isFile() && leftover.match(entry.fileName()).hasMatch() &&
+                       entry.lastModified() < before && QFile::remove(entry.filePath())) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
 }
 
 std::unique_ptr<UploadTarget> UploadTarget::replacing(const QString& path, QString* error) {

@@ -26,6 +26,13 @@ public:
     // refused resume creates nothing.
     static std::unique_ptr<UploadTarget> resuming(const QString& path, qint64 offset, QString* error);
 
+    // The temporary files of new uploads that a killed server left below
+    // `root` (".name.upload-XXXXXX"), untouched for an hour so that no
+    // running upload of another server is among them, are removed. Only a
+    // few folder levels are looked at, as deep as uploads go, so a root as
+    // large as a home folder does not hold up the start. The count removed.
+    static int removeLeftovers(const QString& root);
+
     bool write(const char* data, qint64 size);
     // Synced, closed and (for a new upload) renamed over the target.
     bool commit();

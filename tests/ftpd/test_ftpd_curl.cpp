@@ -146,10 +146,39 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("书籍 第1卷.zip")});
     }
 
+    // A server killed during an upload leaves its temporary file beside the
+    // target. The next start removes those an hour old, and nothing else.
+    void leftoversOfAKilledUploadGo() {
+        const QString folder = m_root + QStringLiteral("/beifen/作者");
+        QVERIFY(QDir().mkpath(folder));
+        auto put = [](const QString& path, const QDateTime& modified) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+            file.flush(); // before the time is set, or the write would set it again
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * 3600);
+        put(folder + QStringLiteral("/.书籍.zip.upload-a1B2c3"), old);
+        put(m_root + QStringLiteral("/.旧.zip.upload-Zz9yY8"), old);
+        put(folder + QStringLiteral("/.正在传.zip.upload-q7W8e9"), QDateTime::currentDateTime());
+        put(folder + QStringLiteral("/.书籍.zip.upload-too-long"), old);
+        put(folder + QStringLiteral("/书籍.zip"), old);
+        put(folder + QStringLiteral("/.hidden"), old);
+        ServerProcess server(programPath(), m_config);
+        QVERIFY2(server.port(), qPrintable(server.log()));
+        QTRY_VERIFY2(server.log().contains(QStringLiteral("已清除 2 个")), qPrintable(server.log()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral(".hidden"), QStringLiteral(".书籍.zip.upload-too-long"),
+                              QStringLiteral(".正在传.zip.upload-q7W8e9"), QStringLiteral("书籍.zip")}));
+        QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/.旧.zip.upload-Zz9yY8")));
+    }
+
     void serveUntilASignal_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
     }
     void serveUntilASignal() {
         QFETCH(int, signalNumber);
