@@ -72,13 +72,16 @@ int main(int argc, char** argv) {
     editor.document().current()->setPlainText(SampleChapter::make(characters, QLatin1Char('\n')));
     controller.refresh(); // the first run lays out the pages once
 
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        // The author typed a character since the last refresh, so nothing
-        // written before can be reused.
+    // The author types a character, so nothing written before can be reused whole.
+    auto typeOne = [&editor] {
         QTextCursor typing(editor.document().current());
         typing.movePosition(QTextCursor::End);
         typing.insertText(QStringLiteral("字"));
+    };
+
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        typeOne();
         QElapsedTimer timer;
         timer.start();
         controller.refresh();
@@ -105,9 +108,7 @@ int main(int argc, char** argv) {
     std::vector<double> encodes;
     std::vector<double> writes;
     for (int i = 0; i < runs; ++i) {
-        QTextCursor typing(editor.document().current());
-        typing.movePosition(QTextCursor::End);
-        typing.insertText(QStringLiteral("字"));
+        typeOne();
         QElapsedTimer timer;
         timer.start();
         const yz::editor::EwdContent content = editor.document().toContent();

@@ -132,7 +132,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     connectAuthorsDay();
 
     window->setCloseGuard([files] { return files->confirmClose(); });
-    connect(window, &MainWindow::closing, this, &Application::shutDown);
+    connect(window, &MainWindow::closing, this, [this] { shutDown(true); });
 }
 
 Application::~Application() = default;
@@ -390,28 +390,26 @@ void Application::setUpEditor() {
 void Application::endWithoutAsking() {
     if (m_ended)
         return;
-    if (m_chapter->keepTextAtEnd()) {
-        shutDown();
-        return;
-    }
-    qCWarning(lcSave) << "结束时没有文件收下编辑器里的文字；即时记录留给下次启动找回";
-    m_ended = true;
-    m_transfer->shutdown();
-    m_progress->shutdown();
-    Q_EMIT finished();
+    const bool kept = m_chapter->keepTextAtEnd();
+    if (!kept)
+        qCWarning(lcSave) << "结束时没有文件收下编辑器里的文字；即时记录留给下次启动找回";
+    shutDown(kept);
 }
 
-void Application::shutDown() {
+void Application::shutDown(bool textKept) {
     if (std::exchange(m_ended, true))
         return;
     // Transfer workers end first (cancelled, two seconds at most); then the
-    // tally and the closing copy, then the floating windows.
+    // tally and the closing copy, then the floating windows. Text that no
+    // file took keeps its journal and the unclean-end mark for the next start.
     m_transfer->shutdown();
     m_progress->shutdown();
-    m_chapter->shutdown();
+    if (textKept)
+        m_chapter->shutdown();
     if (m_catalog)
         m_catalog->shutdown();
-    m_recovery->cleanEnd();
+    if (textKept)
+        m_recovery->cleanEnd();
     Q_EMIT finished();
 }
 

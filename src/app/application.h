@@ -113,7 +113,7 @@ private:
     void connectAuthorsDay();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
     QString bookKey(const QString& path) const;
-    void shutDown();
+    void shutDown(bool textKept);
 
     DataDir m_dataDir;
     AppServices m_services;

@@ -217,14 +217,7 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath, co
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
     if (!perform(int(TransferFailure::Step::Download)) || cancelled())
         return false;
-    bool localFault = false;
-    const QString why = file.commit(check, &localFault);
-    if (why.isEmpty())
-        return true;
-    m_technicalError = why;
-    m_lastError =
-        localFault ? TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0) : why;
-    return false;
+    return curl_io::commitDownload(file, check, &m_technicalError, &m_lastError);
 }
 
 void FtpClient::disconnect() {

@@ -207,14 +207,7 @@ bool WebDavClient::download(const QString& remotePath, const QString& localPath,
     const long status = perform(int(TransferFailure::Step::Download));
     if (!success(status) || (m_cancel && m_cancel->load()))
         return fail(int(TransferFailure::Step::Download), status);
-    bool localFault = false;
-    const QString why = file.commit(check, &localFault);
-    if (why.isEmpty())
-        return true;
-    m_technicalError = why;
-    m_lastError =
-        localFault ? TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0) : why;
-    return false;
+    return curl_io::commitDownload(file, check, &m_technicalError, &m_lastError);
 }
 
 void WebDavClient::disconnect() {
