@@ -53,7 +53,10 @@ void EdgeButtonWindow::slide(QPoint mouse, int screenHeight) {
     // Moved on every tick, visible or not. The top is the one start-up chose:
     // a window manager may place the button anew when it is shown again after
     // the catalog was open, and the next tick puts it back.
-    move(Placement::edgeLeft(mouse, screenHeight), m_top);
+    // A move to where it stands would still go to the window system.
+    const QPoint place(Placement::edgeLeft(mouse, screenHeight), m_top);
+    if (pos() != place)
+        move(place);
 }
 
 void EdgeButtonWindow::tick() {

@@ -12,7 +12,8 @@ namespace yz::chapter {
 
 TypingJournal::TypingJournal(const QString& path, editor::DocumentEditor* editor, Owner whose,
                              QObject* parent)
-    : QObject(parent), m_path(path), m_editor(editor), m_whose(std::move(whose)), m_timer(new QTimer(this)) {
+    : QObject(parent), m_path(path), m_writer(path), m_editor(editor), m_whose(std::move(whose)),
+      m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TypingJournal::write);
@@ -48,7 +49,7 @@ void TypingJournal::write() {
         qCWarning(lcSave).noquote() << "即时记录没有写入：" << error;
         return;
     }
-    if (!JournalFile::write(m_path, entry, &error))
+    if (!m_writer.write(entry, &error))
         qCWarning(lcSave).noquote() << "即时记录没有写入：" << m_path << error;
 }
 
@@ -56,6 +57,7 @@ void TypingJournal::discard() {
     m_stopped = true;
     m_timer->stop();
     QFile::remove(m_path);
+    m_writer.forget();
 }
 
 } // namespace yz::chapter

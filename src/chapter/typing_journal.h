@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal_writer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +14,6 @@ class DocumentEditor;
 }
 
 namespace yz::chapter {
-
-struct JournalEntry;
 
 // Keeps the last second of typing on disk. The status refresh saves only
 // every ten seconds; between two refreshes a crash would take what was typed
@@ -42,6 +42,7 @@ private:
     void write();
 
     QString m_path;
+    JournalWriter m_writer;
     QPointer<editor::DocumentEditor> m_editor;
     Owner m_whose;
     QTimer* m_timer;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace yz {
 
 namespace {
@@ -39,6 +41,25 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
     }
     if (!file.commit()) {
         setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::append(const QString& path, qint64 expectedSize, const QByteArray& bytes, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    if (file.size() != expectedSize) {
+        setError(error, QStringLiteral("“%1”已被改动").arg(path));
+        return false;
+    }
+    if (!file.seek(expectedSize) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fdatasync(file.handle()) != 0) {
+        setError(error, file.errorString());
+        file.resize(expectedSize);
         return false;
     }
     return true;

@@ -16,6 +16,14 @@ public:
     static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                       QFileDevice::Permissions permissions = {});
 
+    // Adds `bytes` at the end of an existing file, and only when the file is
+    // exactly `expectedSize` long, so an append never lands in a file that
+    // changed behind the writer's back. The bytes are on the disk when this
+    // returns true. A failed append takes back what it wrote, as far as it
+    // can; the caller's format must let readers skip a torn end.
+    static bool append(const QString& path, qint64 expectedSize, const QByteArray& bytes,
+                       QString* error = nullptr);
+
     // Creates an empty file only when nothing exists at the path, so an
     // existing file is never emptied. True when the file exists afterwards as
     // a file (created now or before).

@@ -60,7 +60,7 @@ bool WritingTracker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 qint64 WritingTracker::todayWritten() const {
-    return m_history.day(m_clock->now().date()).written;
+    return m_history.day(m_clock->today()).written;
 }
 
 void WritingTracker::setGoal(qint64 goal) {
@@ -254,7 +254,7 @@ void WritingTracker::endToolEdit() {
 void WritingTracker::record(qint64 written, qint64 pasted) {
     if (written == 0 && pasted == 0)
         return;
-    m_history.add(m_clock->now().date(), m_chapterKey ? m_chapterKey() : QString(), {written, pasted});
+    m_history.add(m_clock->today(), m_chapterKey ? m_chapterKey() : QString(), {written, pasted});
     m_dirty = true;
     scheduleSave();
     Q_EMIT changed();

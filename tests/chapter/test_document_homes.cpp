@@ -519,22 +519,6 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(file)); // a clean end needs none
     }
 
-    void journalFileRejectsForeignBytes_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        const QByteArray good =
-            chapter::JournalFile::encode({QStringLiteral("/x.ewd"), QStringLiteral("x"), "PK"});
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("cut short") << good.left(good.size() - 1);
-        QTest::newRow("trailing bytes") << good + "z";
-        QTest::newRow("another magic") << QByteArray("YZJ2") + good.mid(4);
-        QTest::newRow("no document") << chapter::JournalFile::encode(
-            {QStringLiteral("/x.ewd"), QString(), {}});
-    }
-    void journalFileRejectsForeignBytes() {
-        QFETCH(QByteArray, bytes);
-        QVERIFY(!chapter::JournalFile::decode(bytes));
-    }
-
     // Without a usable system trash a deleted chapter goes into the data
     // folder's own 回收站, and the author is told; nothing lands anywhere else.
     void deletionWithoutASystemTrash() {

@@ -333,6 +333,12 @@ void PageView::redo() {
 }
 
 bool PageView::isHistoryKey(QKeyEvent* event, bool* redo) {
+    *redo = false;
+    // Every undo and redo binding holds Ctrl, Alt or Meta, or is a key of its
+    // own; plain typing need not search the platform's bindings each time.
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        event->key() != Qt::Key_Undo && event->key() != Qt::Key_Redo)
+        return false;
     const QKeyCombination keys = event->keyCombination();
     *redo = event->matches(QKeySequence::Redo) || keys == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
             keys == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
