@@ -11,6 +11,7 @@
 #include "editor/editor_document.h"
 #include "editor/ewd/ewd_codec.h"
 #include "editor/ewd/ewd_content.h"
+#include "editor/ewd/ewd_entry_cache.h"
 #include "editor/sheet_facet.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     std::vector<double> contents;
     std::vector<double> encodes;
     std::vector<double> writes;
+    std::vector<double> cachedEncodes;
+    yz::editor::EwdEntryCache cache;
+    yz::editor::EwdCodec::write(editor.document().toContent(), QString(), &cache);
+    QByteArray held; // the last bytes stay held, as the editor holds them
     for (int i = 0; i < runs; ++i) {
         typeOne();
         QElapsedTimer timer;
@@ -117,10 +122,13 @@ int main(int argc, char** argv) {
         const QByteArray bytes = yz::editor::EwdCodec::write(content);
         encodes.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
+        held = yz::editor::EwdCodec::write(content, QString(), &cache);
+        cachedEncodes.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
         yz::AtomicFile::write(scratch, bytes);
         writes.push_back(timer.nsecsElapsed() / 1e6);
     }
-    for (auto* list : {&counts, &saves, &contents, &encodes, &writes})
+    for (auto* list : {&counts, &saves, &contents, &encodes, &writes, &cachedEncodes})
         std::sort(list->begin(), list->end());
     const QString chapterFile = dir.books() + QStringLiteral("/默认小说1/默认卷1/第1章.ewd");
     std::printf("chapter: %lld characters, counted %lld, chapter file %lld bytes, problems %d\n",
@@ -131,7 +139,9 @@ int main(int argc, char** argv) {
     std::printf("  of which: word count with its text %.2f ms, one save to path %.2f ms (median)\n",
                 counts[counts.size() / 2], saves[saves.size() / 2]);
     std::printf(
-        "  a save after a key: content %.2f ms, encoding without a cache %.2f ms, atomic write %.2f ms\n",
-        contents[contents.size() / 2], encodes[encodes.size() / 2], writes[writes.size() / 2]);
+        "  a save after a key: content %.2f ms, encoding without a cache %.2f ms, with the cache %.2f ms, "
+        "atomic write %.2f ms\n",
+        contents[contents.size() / 2], encodes[encodes.size() / 2], cachedEncodes[cachedEncodes.size() / 2],
+        writes[writes.size() / 2]);
     return 0;
 }

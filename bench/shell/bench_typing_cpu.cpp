@@ -19,9 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -34,6 +36,14 @@ double cpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Lets the program run on its own for `ms`. QTest::qWait would wake it a
+// hundred times a second, which is not what an idle program does.
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -82,12 +92,12 @@ int main(int argc, char* argv[]) {
         QTest::qWait(3000); // the pages laid out, the first refresh done
 
         double from = cpuMs();
-        QTest::qWait(5000);
+        runFor(5000);
         idle.push_back(cpuMs() - from);
         from = cpuMs();
         for (int i = 0; i < kKeys; ++i) {
             QTest::keyClick(view, char('a' + i % 26));
-            QTest::qWait(100);
+            runFor(100);
         }
         typing.push_back(cpuMs() - from);
         std::printf("round %d: idle 5 s %.0f ms, %d keys in 5 s %.0f ms\n", round + 1, idle.back(), kKeys,

@@ -584,6 +584,7 @@ private Q_SLOTS:
         QTest::newRow("all text deleted") << 6 << qsizetype(0);
         QTest::newRow("one character replaced, same length") << 7 << qsizetype(70000);
         QTest::newRow("a picture changed in one byte") << 8 << qsizetype(0);
+        QTest::newRow("a line break typed into a very long line") << 9 << qsizetype(-1);
     }
     void cachedSavesMatchFreshOnes() {
         QFETCH(int, edit);
@@ -636,6 +637,17 @@ private Q_SLOTS:
         case 8:
             content.page.backgroundPicture[50000] = char(content.page.backgroundPicture.at(50000) ^ 1);
             break;
+        case 9: {
+            // Pieces cut for length inside a 200,000-character line, saved;
+            // then the line broken: where its end falls decided those cuts.
+            for (qsizetype i = 100000; i < 300000; ++i) {
+                if (sheet.at(i) == QLatin1Char('\n'))
+                    sheet[i] = QChar(0x3002);
+            }
+            QCOMPARE(EwdCodec::write(content, QString(), &cache), EwdCodec::write(content));
+            sheet.insert(230000, QLatin1Char('\n'));
+            break;
+        }
         }
         const QByteArray cached = EwdCodec::write(content, QString(), &cache);
         QCOMPARE(cached, EwdCodec::write(content));

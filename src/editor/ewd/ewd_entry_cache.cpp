@@ -29,6 +29,28 @@ void EwdEntryCache::commit(qsizetype archiveSize) {
     m_compressedCharacters = std::exchange(m_pendingCompressed, 0);
 }
 
+namespace {
+// Archives this large (embedded files) are not kept twice over for speed.
+constexpr qsizetype kMaxSpareBuffer = 16 * 1024 * 1024;
+} // namespace
+
+QByteArray EwdEntryCache::takeSpareBuffer(qsizetype capacity) {
+    for (QByteArray& archive : m_archives) {
+        if (!archive.isNull() && archive.isDetached() && archive.capacity() >= capacity) {
+            QByteArray buffer = std::exchange(archive, QByteArray());
+            buffer.resize(0); // keeps the memory: nobody else holds it
+            return buffer;
+        }
+    }
+    return {};
+}
+
+void EwdEntryCache::keepArchive(const QByteArray& archive) {
+    m_archives[2] = std::exchange(
+        m_archives[1],
+        std::exchange(m_archives[0], archive.size() <= kMaxSpareBuffer ? archive : QByteArray()));
+}
+
 void EwdEntryCache::discardPending() {
     m_pendingTexts.clear();
     m_pendingBytes.clear();

@@ -55,6 +55,13 @@ public:
     qsizetype archiveSize() const { return m_archiveSize; }
     void countCompressed(qsizetype characters) { m_pendingCompressed += characters; }
 
+    // The last archives made are kept for their memory: once nobody else
+    // holds one, the next archive is written into it. A fresh buffer of a
+    // few megabytes costs a page fault for every 4 KB written, on every save
+    // of a long chapter. Empty when none is free or large enough.
+    QByteArray takeSpareBuffer(qsizetype capacity);
+    void keepArchive(const QByteArray& archive);
+
 private:
     QHash<QString, Text> m_texts;
     QHash<QString, Bytes> m_bytes;
@@ -63,6 +70,8 @@ private:
     qsizetype m_compressedCharacters = 0;
     qsizetype m_archiveSize = 0;
     qsizetype m_pendingCompressed = 0;
+    // The editor holds the last archive, the journal the one it last wrote.
+    QByteArray m_archives[3];
 };
 
 } // namespace yz::editor

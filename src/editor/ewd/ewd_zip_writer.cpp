@@ -50,10 +50,10 @@ quint32 checksum(QStringView text) {
     return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(text.utf16()), z_size_t(text.size()) * 2));
 }
 
-std::vector<Cut> cutIntoPieces(QStringView text) {
-    std::vector<Cut> cuts;
-    qsizetype start = 0;
-    qsizetype lineStart = 0;
+// Cuts `text` on from the end of the last of `cuts`, which the caller kept.
+std::vector<Cut> cutIntoPieces(QStringView text, std::vector<Cut> cuts = {}) {
+    qsizetype start = cuts.empty() ? 0 : cuts.back().at + cuts.back().length;
+    qsizetype lineStart = start;
     quint64 key = 0;
     while (start < text.size()) {
         const qsizetype newline = text.indexOf(u'\n', lineStart);
@@ -79,6 +79,25 @@ std::vector<Cut> cutIntoPieces(QStringView text) {
         }
     }
     return cuts;
+}
+
+// How many of the old pieces the text still begins with, cut the same way.
+// Where a piece ends depends only on its own characters: a line end that
+// qualifies, or its length inside a line that runs on past it (and still
+// does, since its characters are the same). So a piece whose characters are
+// all still there, in the same place, is cut again exactly where it was;
+// all but the last, which ended where the text ended.
+qsizetype unchangedPieces(const EwdEntryCache::Text& old, QStringView text) {
+    const QStringView before(old.text);
+    qsizetype count = 0;
+    for (const EwdEntryCache::Piece& piece : old.pieces) {
+        const qsizetype end = piece.at + piece.length;
+        if (end >= before.size() || end > text.size() ||
+            before.sliced(piece.at, piece.length) != text.sliced(piece.at, piece.length))
+            break;
+        ++count;
+    }
+    return count;
 }
 
 void put16(QByteArray& out, quint16 v) {
@@ -145,8 +164,11 @@ private:
 EwdZipWriter::EwdZipWriter(EwdEntryCache* cache) : m_deflater(new Deflater), m_cache(cache) {
     // Room for what the last archive took, so a long sheet is not copied
     // again each time the archive grows.
-    if (m_cache)
-        m_out.reserve(m_cache->archiveSize() + m_cache->archiveSize() / 8 + 4096);
+    if (m_cache) {
+        const qsizetype room = m_cache->archiveSize() + m_cache->archiveSize() / 8 + 4096;
+        m_out = m_cache->takeSpareBuffer(room);
+        m_out.reserve(room);
+    }
     m_ok = m_deflater->ok();
 }
 
@@ -275,14 +297,26 @@ bool EwdZipWriter::addText(const QString& name, const QString& text) {
     EwdEntryCache::Text kept;
     kept.text = text;
     qsizetype compressed = 0;
-    for (const Cut& cut : cutIntoPieces(text)) {
+    // Typing changes the text in one place: the pieces before it are the
+    // old ones, cut and compressed as they were.
+    const qsizetype unchanged = old ? unchangedPieces(*old, text) : 0;
+    std::vector<Cut> cuts;
+    cuts.reserve(old ? old->pieces.size() + 4 : 0);
+    for (qsizetype i = 0; i < unchanged; ++i) {
+        const EwdEntryCache::Piece& piece = old->pieces[size_t(i)];
+        cuts.push_back({piece.at, piece.length, piece.key});
+    }
+    cuts = cutIntoPieces(text, std::move(cuts));
+    for (qsizetype index = 0; index < qsizetype(cuts.size()); ++index) {
+        const Cut& cut = cuts[size_t(index)];
         const QStringView view = QStringView(text).sliced(cut.at, cut.length);
         EwdEntryCache::Piece piece;
         piece.at = cut.at;
         piece.length = cut.length;
         piece.key = cut.key;
-        const EwdEntryCache::Piece* same = nullptr;
-        for (auto it = oldPieces.constFind(cut.key); it != oldPieces.cend() && it.key() == cut.key; ++it) {
+        const EwdEntryCache::Piece* same = index < unchanged ? &old->pieces[size_t(index)] : nullptr;
+        for (auto it = oldPieces.constFind(cut.key); !same && it != oldPieces.cend() && it.key() == cut.key;
+             ++it) {
             if ((*it)->length == cut.length && QStringView(old->text).sliced((*it)->at, cut.length) == view) {
                 same = *it;
                 break;
@@ -332,10 +366,13 @@ QByteArray EwdZipWriter::finish() {
     put16(m_out, 0); // no comment
     m_ok = false;    // finished: nothing more may be added
     m_directory.clear();
-    if (m_cache)
-        m_cache->commit(m_out.size());
     // Handed over as it is: squeezing would copy the whole archive once more.
-    return std::exchange(m_out, QByteArray());
+    QByteArray archive = std::exchange(m_out, QByteArray());
+    if (m_cache) {
+        m_cache->commit(archive.size());
+        m_cache->keepArchive(archive);
+    }
+    return archive;
 }
 
 } // namespace yz::editor
