@@ -165,9 +165,12 @@ EwdZipWriter::EwdZipWriter(EwdEntryCache* cache) : m_deflater(new Deflater), m_c
     // Room for what the last archive took, so a long sheet is not copied
     // again each time the archive grows.
     if (m_cache) {
-        const qsizetype room = m_cache->archiveSize() + m_cache->archiveSize() / 8 + 4096;
-        m_out = m_cache->takeSpareBuffer(room);
-        m_out.reserve(room);
+        // An earlier archive's memory, when it can hold about the last one:
+        // typing makes each archive a little larger than the one before.
+        const qsizetype last = m_cache->archiveSize();
+        m_out = m_cache->takeSpareBuffer(last + 64 * 1024);
+        if (m_out.isNull())
+            m_out.reserve(last + last / 8 + 4096);
     }
     m_ok = m_deflater->ok();
 }
