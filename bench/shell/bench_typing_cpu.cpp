@@ -52,6 +52,15 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
+    // --write-chapter PATH CHARACTERS: only writes the sample chapter, for
+    // typing_cpu_under_x.sh, which measures the program under X.
+    if (argc == 4 && qstrcmp(argv[1], "--write-chapter") == 0) {
+        yz::ScriptedPrompter prompter;
+        yz::editor::DocumentEditor writer(&prompter);
+        writer.document().current()->setPlainText(
+            SampleChapter::make(QString::fromLocal8Bit(argv[3]).toInt(), QLatin1Char('\n')) + QLatin1Char('\n'));
+        return writer.saveToPath(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
     const int characters = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
     constexpr int kKeys = 50;
