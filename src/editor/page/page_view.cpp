@@ -63,6 +63,10 @@ PageView::PageView(EditorDocument* document, QWidget* parent) : QGraphicsView(pa
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundBrush(kDesk);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    // drawBackground covers every exposed pixel with the desk and the pages:
+    // the viewport need not be filled with its palette first, on every key.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAccessibleName(QStringLiteral("正文"));
