@@ -173,16 +173,12 @@ bool FtpClient::connect() {
     return true;
 }
 
-bool FtpClient::createDirectories(const QStringList& remotePaths) {
+bool FtpClient::runCommands(const QList<QByteArray>& commands) {
     prepare(QString());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    // "*": libcurl goes on after a refused MKD, as for a folder that exists already.
-    QList<QByteArray> commands;
     curl_slist* quote = nullptr;
-    for (const QString& path : remotePaths) {
-        commands.append("*MKD " + path.toUtf8());
-        quote = curl_slist_append(quote, commands.last().constData());
-    }
+    for (const QByteArray& command : commands)
+        quote = curl_slist_append(quote, command.constData());
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
     const bool done = perform(int(TransferFailure::Step::Upload));
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
@@ -190,9 +186,16 @@ bool FtpClient::createDirectories(const QStringList& remotePaths) {
     return done;
 }
 
-bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+bool FtpClient::createDirectories(const QStringList& remotePaths) {
+    // "*": libcurl goes on after a refused MKD, as for a folder that exists already.
+    QList<QByteArray> commands;
+    for (const QString& path : remotePaths)
+        commands.append("*MKD " + path.toUtf8());
+    return runCommands(commands);
+}
+
+bool FtpClient::send(QFile& file, const QString& remotePath) {
+    if (!file.seek(0)) {
         m_lastError = TransferFailure::reason(TransferFailure::Step::Upload, CURLE_READ_ERROR, 0);
         m_technicalError = file.errorString();
         return false;
@@ -203,6 +206,38 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
     return perform(int(TransferFailure::Step::Upload));
+}
+
+bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = TransferFailure::reason(TransferFailure::Step::Upload, CURLE_READ_ERROR, 0);
+        m_technicalError = file.errorString();
+        return false;
+    }
+    // The bytes go under a name of their own and take the backup's name only
+    // once the server has them all: a line cut half-way leaves the author's
+    // last backup on the server whole, not a torn one under its name.
+    const QString partial = remotePath + QStringLiteral(".part");
+    if (!send(file, partial))
+        return false;
+    const QByteArray from = "RNFR " + partial.toUtf8();
+    const QByteArray to = "RNTO " + remotePath.toUtf8();
+    if (runCommands({from, to}))
+        return true;
+    // Some servers rename only onto a free name.
+    if (runCommands({"*DELE " + remotePath.toUtf8(), from, to}))
+        return true;
+    // A server that grants no renaming (its set-up asks only for uploads,
+    // downloads and folders) takes the backup under its own name, as it
+    // always did; what is left under the other name goes when it can.
+    const bool sent = send(file, remotePath);
+    const QString error = m_lastError;
+    const QString technical = m_technicalError;
+    runCommands({"*DELE " + partial.toUtf8()});
+    m_lastError = error;
+    m_technicalError = technical;
+    return sent;
 }
 
 bool FtpClient::download(const QString& remotePath, const QString& localPath, const Check& check) {

@@ -11,6 +11,8 @@
 typedef void CURL;
 typedef void CURLM;
 
+class QFile;
+
 namespace yz::transfer {
 
 // One FTP session for one transfer: a libcurl easy handle of its own, so one
@@ -55,6 +57,10 @@ private:
     void prepare(const QString& remotePath);
     // `step` is a TransferFailure::Step, naming the failure.
     bool perform(int step);
+    // FTP commands on the live connection, nothing transferred; a command
+    // that starts with "*" may fail without failing the rest.
+    bool runCommands(const QList<QByteArray>& commands);
+    bool send(QFile& file, const QString& remotePath);
     QByteArray urlFor(const QString& remotePath) const;
     static int onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 upTotal, qint64 upNow);
 

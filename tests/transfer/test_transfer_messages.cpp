@@ -81,6 +81,7 @@ enum class Fault {
     NoBackupFolder,
     NoUploadRight,
     DataCut,
+    NoRenameRight,
     NothingUploaded,
     NoBooksFolder,
     ShortDownload,
@@ -162,6 +163,9 @@ private Q_SLOTS:
         QTest::newRow("local upload, no upload right")
             << false << true << Fault::NoUploadRight << localUp << noRight;
         QTest::newRow("local upload, data line cut") << false << true << Fault::DataCut << localUp << cut;
+        // The server's set-up asks only for uploads, downloads and folders.
+        QTest::newRow("local upload, a server that grants no renaming")
+            << false << true << Fault::NoRenameRight << uploaded << QString();
         QTest::newRow("local download, data line cut")
             << false << false << Fault::DataCut << localDown << cut;
         QTest::newRow("local download, nothing uploaded")
@@ -192,7 +196,8 @@ private Q_SLOTS:
             root.filePath(base + (cloud ? Account : ServerUser) + QStringLiteral("/shuji.zip"));
         const QByteArray remoteBefore = archiveOf(fault == Fault::Cancel ? 4 << 20 : 2 << 20);
         QVERIFY(!remoteBefore.isEmpty());
-        if (!upload && fault != Fault::NothingUploaded)
+        // A cut upload must leave the author's last backup on the server as it was.
+        if ((!upload && fault != Fault::NothingUploaded) || (upload && fault == Fault::DataCut))
             QVERIFY(writeBytes(remote, remoteBefore));
         QStringList options;
         if (fault == Fault::DataCut)
@@ -201,6 +206,8 @@ private Q_SLOTS:
             options << QStringLiteral("--throttle") << QString::number(256 * 1024);
         if (fault == Fault::NoUploadRight)
             options << QStringLiteral("--perm") << QStringLiteral("elr");
+        if (fault == Fault::NoRenameRight)
+            options << QStringLiteral("--perm") << QStringLiteral("elradmwMT");
         if (fault == Fault::ShortDownload) // a server without SIZE that stops half-way and says 226
             options << QStringLiteral("--no-size") << QStringLiteral("--short-after")
                     << QString::number(remoteBefore.size() / 2);
@@ -296,9 +303,11 @@ private Q_SLOTS:
         } else {
             QCOMPARE(readBytes(data.booksArchive()), EarlierArchive);
         }
-        const bool works = fault == Fault::None || fault == Fault::NoBackupFolder;
+        const bool works =
+            fault == Fault::None || fault == Fault::NoBackupFolder || fault == Fault::NoRenameRight;
         if (works) {
             QCOMPARE(readBytes(remote), readBytes(upload ? data.booksArchive() : data.downloadedArchive()));
+            QVERIFY(!QFile::exists(remote + QStringLiteral(".part")));
             QCOMPARE(fx.editor()->sheetFacet()->currentSheetName(),
                      upload ? (cloud ? QStringLiteral("正在上传云备份：已上传")
                                      : QStringLiteral("正在上传本地FTP备份：已上传"))
@@ -307,10 +316,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(readBytes(data.downloadedArchive()), EarlierDownload);
             QVERIFY(!fx.editor()->sheetFacet()->currentSheetName().startsWith(QStringLiteral("正在")));
-            if (!upload && fault != Fault::NothingUploaded)
+            if ((!upload && fault != Fault::NothingUploaded) || (upload && fault == Fault::DataCut))
                 QCOMPARE(readBytes(remote), remoteBefore);
-            // A line cut in the middle leaves what pyftpdlib had stored; any other failed upload stores
-            // nothing.
+            // Any other failed upload stores nothing under the backup's name.
             if (upload && fault != Fault::DataCut)
                 QVERIFY(!QFile::exists(remote));
         }
