@@ -68,8 +68,7 @@ void JournalWriter::remember(const QByteArray& bytes, std::vector<Piece> pieces)
     m_byHash.clear();
     m_byHash.reserve(qsizetype(m_pieces.size()));
     for (int i = 0; i < int(m_pieces.size()); ++i)
-        m_byHash.insert(
-            qHashBits(m_last.constData() + m_pieces[size_t(i)].at, size_t(m_pieces[size_t(i)].length)), i);
+        m_byHash.insert(m_pieces[size_t(i)].hash, i);
 }
 
 bool JournalWriter::startAnew(const JournalEntry& entry, QString* error) {
@@ -81,7 +80,8 @@ bool JournalWriter::startAnew(const JournalEntry& entry, QString* error) {
     starts.insert(starts.begin(), 0);
     for (size_t i = 0; i < starts.size(); ++i) {
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        const Piece piece{log.size(), starts[i], end - starts[i]};
+        const Piece piece{log.size(), starts[i], end - starts[i],
+                          qHashBits(bytes.constData() + starts[i], size_t(end - starts[i]))};
         JournalFile::addPiece(&log, QByteArrayView(bytes).sliced(piece.at, piece.length));
         pieces.push_back(piece);
         records.push_back(piece.record);
@@ -127,7 +127,7 @@ bool JournalWriter::write(const JournalEntry& entry, QString* error) {
             record = m_fileSize + appended.size();
             JournalFile::addPiece(&appended, QByteArrayView(data, length));
         }
-        pieces.push_back({record, at, length});
+        pieces.push_back({record, at, length, hash});
         records.push_back(record);
     }
     JournalFile::addSnapshot(&appended, entry, records);

@@ -36,6 +36,7 @@ private:
         qint64 record = 0; // offset of its record in the file
         qsizetype at = 0;  // in m_last
         qsizetype length = 0;
+        size_t hash = 0; // of its bytes
     };
     bool startAnew(const JournalEntry& entry, QString* error);
     void remember(const QByteArray& bytes, std::vector<Piece> pieces);

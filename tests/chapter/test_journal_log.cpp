@@ -46,6 +46,13 @@ JournalEntry entryOf(const QByteArray& document, const QString& name = QStringLi
     return {QStringLiteral("/书籍/长书/第一卷/%1.ewd").arg(name), name, document};
 }
 
+// A journal file in a folder of its own, and its writer.
+struct Journal {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("即时记录.yzj"));
+    JournalWriter writer{path};
+};
+
 } // namespace
 
 class TestJournalLog : public QObject {
@@ -73,9 +80,9 @@ private Q_SLOTS:
         QFETCH(int, removed);
         QFETCH(QByteArray, added);
         QFETCH(bool, small);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("即时记录.yzj"));
-        JournalWriter writer(path);
+        Journal journal;
+        const QString& path = journal.path;
+        JournalWriter& writer = journal.writer;
         QByteArray document = documentLike(400000, 1);
         QVERIFY(writer.write(entryOf(document)));
         QCOMPARE(JournalFile::read(path)->documentBytes, document);
@@ -100,9 +107,9 @@ private Q_SLOTS:
     // before it is what the journal holds. Damage inside the last snapshot's
     // pieces takes it, never a garbled document.
     void aTornEndLeavesTheSnapshotBefore() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("即时记录.yzj"));
-        JournalWriter writer(path);
+        Journal journal;
+        const QString& path = journal.path;
+        JournalWriter& writer = journal.writer;
         QByteArray first = documentLike(200000, 3);
         QVERIFY(writer.write(entryOf(first)));
         const qint64 before = QFileInfo(path).size();
@@ -126,9 +133,9 @@ private Q_SLOTS:
     // behind its back, or forgotten, the next write starts a new log that
     // holds the document alone.
     void aFileChangedBehindItsBackStartsANewLog() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("即时记录.yzj"));
-        JournalWriter writer(path);
+        Journal journal;
+        const QString& path = journal.path;
+        JournalWriter& writer = journal.writer;
         QByteArray document = documentLike(100000, 5);
         QVERIFY(writer.write(entryOf(document)));
         const auto changeBehind = [&](int how) {
@@ -151,9 +158,9 @@ private Q_SLOTS:
     // Many small edits: the log starts anew before it grows past about twice
     // the document, and always reads back the last.
     void theLogStaysSmall() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("即时记录.yzj"));
-        JournalWriter writer(path);
+        Journal journal;
+        const QString& path = journal.path;
+        JournalWriter& writer = journal.writer;
         QByteArray document = documentLike(150000, 11);
         QRandomGenerator random(12);
         for (int k = 0; k < 300; ++k) {
