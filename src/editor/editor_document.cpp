@@ -7,6 +7,7 @@
 
 #include "editor/page/background_picture.h"
 #include "editor/page/page_geometry.h"
+#include "editor/page/paged_text_layout.h"
 #include "editor/plain_sheet.h"
 #include "editor/revision_marks.h"
 #include "editor/tables/table_cell_store.h"
@@ -66,7 +67,10 @@ QFont EditorDocument::defaultFont() {
 QTextDocument* EditorDocument::newText() {
     auto* text = new ClosedTextDocument(this);
     text->setDefaultFont(defaultFont());
-    quietly([&] { PageGeometry(m_page).applyTo(text); });
+    quietly([&] {
+        PageGeometry(m_page).applyTo(text);
+        PagedTextLayout::install(text);
+    });
     connect(text, &QTextDocument::contentsChange, this, [this, text](int, int removed, int added) {
         m_html[text].valid = false;
         if (removed || added)

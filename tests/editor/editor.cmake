@@ -9,3 +9,4 @@ yz_add_test(NAME test_tables LABEL editor SOURCES test_tables.cpp LIBS yz_editor
 yz_add_test(NAME test_object_kinds LABEL editor SOURCES test_object_kinds.cpp LIBS yz_editor)
 yz_add_test(NAME test_key_repaint LABEL editor SOURCES test_key_repaint.cpp LIBS yz_editor)
 yz_add_test(NAME test_structured_sheet LABEL editor SOURCES test_structured_sheet.cpp LIBS yz_editor)
+yz_add_test(NAME test_paged_layout LABEL editor SOURCES test_paged_layout.cpp LIBS yz_editor)

@@ -109,8 +109,10 @@ void PageView::showCurrentSheet() {
     QTextDocument* text = m_document->current();
     if (text == m_shown)
         return;
-    if (m_shown)
+    if (m_shown) {
+        disconnect(m_shown, &QTextDocument::documentLayoutChanged, this, nullptr);
         disconnect(m_shown->documentLayout(), nullptr, this, nullptr);
+    }
     m_shown = text;
     // Handing the document to the text item touches its formats; that is no
     // edit of the author's. It also lays the document out in full, unless it
@@ -118,18 +120,28 @@ void PageView::showCurrentSheet() {
     // steps from the event loop and the pages grow as it goes.
     m_document->quietly([&] { m_text->setDocument(text); });
     m_text->setDefaultTextColor(m_document->plainTextColor());
-    m_repaintLimiter->follow(text);
-    m_layoutHeight = text->documentLayout()->documentSize().height();
-    connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this](const QSizeF& size) {
-                m_layoutHeight = size.height();
-                updateSceneRect();
-            });
+    followLayout();
+    // A sheet that gets what the page layout cannot place changes to Qt's.
+    connect(text, &QTextDocument::documentLayoutChanged, this, [this] {
+        followLayout();
+        updateSceneRect();
+        viewport()->update();
+    });
     QTextCursor start(text);
     m_text->setTextCursor(start);
     updateSceneRect();
     viewport()->update();
     centerOn(QPointF(PageGeometry(m_document->page()).pageSize().width() / 2, 0));
+}
+
+void PageView::followLayout() {
+    m_repaintLimiter->follow(m_shown);
+    m_layoutHeight = m_shown->documentLayout()->documentSize().height();
+    connect(m_shown->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF& size) {
+                m_layoutHeight = size.height();
+                updateSceneRect();
+            });
 }
 
 int PageView::pageCount() const {

@@ -74,6 +74,8 @@ private:
     static bool isHistoryKey(QKeyEvent* event, bool* redo);
     void keepCaretLineShaped();
     void updateSceneRect();
+    // Listens to the shown sheet's layout, whichever it is now.
+    void followLayout();
 
     EditorDocument* m_document;
     QGraphicsTextItem* m_text;

@@ -1,0 +1,62 @@
+#include "editor/page/image_object_handler.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace yz::editor {
+
+namespace {
+
+QImage imageOf(QTextDocument* document, const QTextImageFormat& format) {
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.userType() == QMetaType::QImage)
+        return resource.value<QImage>();
+    if (resource.userType() == QMetaType::QPixmap)
+        return resource.value<QPixmap>().toImage();
+    if (resource.userType() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return QImage();
+}
+
+// A picture that cannot be read still takes a place the author can see
+// and select.
+constexpr qreal kMissing = 16;
+
+} // namespace
+
+ImageObjectHandler::ImageObjectHandler(QObject* parent) : QObject(parent) {}
+
+QSizeF ImageObjectHandler::intrinsicSize(QTextDocument* document, int, const QTextFormat& format) {
+    const QTextImageFormat image = format.toImageFormat();
+    const bool hasWidth = image.hasProperty(QTextFormat::ImageWidth);
+    const bool hasHeight = image.hasProperty(QTextFormat::ImageHeight);
+    if (hasWidth && hasHeight)
+        return QSizeF(image.width(), image.height());
+    const QImage picture = imageOf(document, image);
+    QSizeF size =
+        picture.isNull() ? QSizeF(kMissing, kMissing) : QSizeF(picture.size()) / picture.devicePixelRatio();
+    if (hasWidth && size.width() > 0)
+        size = QSizeF(image.width(), size.height() * image.width() / size.width());
+    else if (hasHeight && size.height() > 0)
+        size = QSizeF(size.width() * image.height() / size.height(), image.height());
+    return size;
+}
+
+void ImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                                    const QTextFormat& format) {
+    const QImage picture = imageOf(document, format.toImageFormat());
+    if (picture.isNull()) {
+        painter->save();
+        painter->setPen(QPen(Qt::gray, 1, Qt::DashLine));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    painter->drawImage(rect, picture);
+}
+
+} // namespace yz::editor
