@@ -1,6 +1,6 @@
 // A long document full of floating objects and tables beside the same text
 // without them: open, repaint of one page at 100 % and 400 %, and the key
-// press in the middle of the document.
+// press at the start, in the middle and at the end of the document.
 #include "bench_text.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
@@ -32,7 +32,9 @@ struct Figures {
     double openMs = 0;
     double repaint100 = 0;
     double repaint400 = 0;
+    double keyStart = 0;
     double key = 0;
+    double keyEnd = 0;
     int pages = 0;
 };
 
@@ -126,19 +128,25 @@ Figures measure(const QString& path) {
 
     QWidget* view = editor.textView();
     view->setFocus();
-    QTextCursor middle(editor.document().current());
-    middle.setPosition(editor.document().current()->characterCount() / 2);
-    editor.setTextCursor(middle);
-    editor.pageView()->centerOn(editor.pageView()->sceneRect().center());
-    QCoreApplication::processEvents();
-    QList<double> keys;
-    for (int i = 0; i < keyCount; ++i) {
-        timer.start();
-        QTest::keyClick(view, char('a' + i % 26));
+    // Typing at `share` of the way through the document.
+    const auto typeAt = [&](double share) {
+        QTextCursor at(editor.document().current());
+        at.setPosition(int(editor.document().current()->characterCount() * share));
+        editor.setTextCursor(at);
+        editor.pageView()->centerOn(editor.pageView()->caretRect().center());
         QCoreApplication::processEvents();
-        keys << timer.nsecsElapsed() / 1e6;
-    }
-    figures.key = medianMs(keys);
+        QList<double> keys;
+        for (int i = 0; i < keyCount; ++i) {
+            timer.start();
+            QTest::keyClick(view, char('a' + i % 26));
+            QCoreApplication::processEvents();
+            keys << timer.nsecsElapsed() / 1e6;
+        }
+        return medianMs(keys);
+    };
+    figures.keyStart = typeAt(0.01);
+    figures.key = typeAt(0.5);
+    figures.keyEnd = typeAt(0.99);
     return figures;
 }
 
@@ -191,7 +199,11 @@ int main(int argc, char** argv) {
     row(
         "repaint one page, 400 %", [](const Figures& f) { return f.repaint400; }, "ms");
     row(
-        "key press (median)", [](const Figures& f) { return f.key; }, "ms");
+        "key press at 1 % (median)", [](const Figures& f) { return f.keyStart; }, "ms");
+    row(
+        "key press at 50 % (median)", [](const Figures& f) { return f.key; }, "ms");
+    row(
+        "key press at 99 % (median)", [](const Figures& f) { return f.keyEnd; }, "ms");
     std::printf("(%d objects, %d tables of 5 x 4)\n", kObjects, kTables);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/page/page_view.h"
+#include "insert_table.h"
 #include "platform/scripted_prompter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -149,6 +150,21 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i) // the last paragraph shrinks by lines
             QTest::keyClick(view(), Qt::Key_Backspace);
         compareScreen("the last paragraph shrinking");
+        // A table as wide as the page: a cell's growing text moves every
+        // column, borders included.
+        QTextTable* table = test::insertTable(*m_editor, 3, 3);
+        QVERIFY(table);
+        compareScreen("a table inserted");
+        for (const QChar c : QStringLiteral("a cell whose text moves the columns as it grows")) {
+            QTest::keyClick(view(), c.toLatin1());
+            QCoreApplication::processEvents(); // each key paints on its own
+        }
+        compareScreen("typing in a table cell");
+        QTest::keyClick(view(), Qt::Key_Tab);
+        QTest::keyClicks(view(), QStringLiteral("next"));
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(view(), Qt::Key_Backspace);
+        compareScreen("text taken back across cells");
     }
 };
 

@@ -61,6 +61,10 @@ QRectF TextRepaintLimiter::narrowed(const QRectF& rect) {
     QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     if (!layout || layout->lineCount() == 0 || block.blockFormat().hasProperty(QTextFormat::PageBreakPolicy))
         return rect;
+    // In a table a cell's new text can move every column and row: the
+    // whole table is repainted.
+    if (m_text->frameAt(from) != m_text->rootFrame())
+        return rect;
     const QRectF blockRect = m_text->documentLayout()->blockBoundingRect(block);
     // Not the request of a change inside this paragraph: leave it alone.
     if (rect.top() > blockRect.top() + 0.5 || rect.bottom() < blockRect.bottom())
