@@ -6,15 +6,19 @@
 #include "editor/page/paged_text_layout.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
 using namespace yz;
 using namespace yz::editor;
@@ -132,6 +136,21 @@ private slots:
                 c.insertText(prose(300, i));
             }
         });
+        QTest::newRow("pictures in the text") << Build([](QTextCursor& c) {
+            QImage picture(120, 90, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            c.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("yz://p")), picture);
+            for (int i = 0; i < 30; ++i) {
+                c.insertText(prose(100 + i * 17 % 300, i));
+                QTextImageFormat image;
+                image.setName(QStringLiteral("yz://p"));
+                if (i % 3 == 1)
+                    image.setWidth(240);
+                c.insertImage(image);
+                c.insertText(prose(50, i + 1));
+                c.insertBlock();
+            }
+        });
         QTest::newRow("lists") << Build([](QTextCursor& c) {
             paragraphs(c, 3, 200);
             c.insertBlock();
@@ -162,6 +181,57 @@ private slots:
         QCOMPARE(ours->documentLayout()->documentSize().height(),
                  qt->documentLayout()->documentSize().height());
         QCOMPARE(ours->pageCount(), qt->pageCount());
+    }
+
+    // A page drawn by this layout looks as Qt's drew it: text, pictures,
+    // a selection and the caret.
+    void drawsAsQtDid() {
+        QObject owner;
+        QTextDocument* qt = sheet(&owner, false);
+        QTextDocument* ours = sheet(&owner, true);
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        for (QTextDocument* text : {qt, ours}) {
+            text->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("yz://p")), picture);
+            QTextCursor cursor(text);
+            for (int i = 0; i < 12; ++i) {
+                QTextCharFormat colour;
+                colour.setForeground(i % 2 ? QColor(Qt::darkRed) : QColor(Qt::black));
+                colour.setFontUnderline(i % 3 == 0);
+                cursor.insertText(prose(200 + i * 31 % 300, i), colour);
+                QTextImageFormat image;
+                image.setName(QStringLiteral("yz://p"));
+                cursor.insertImage(image);
+                cursor.insertBlock();
+            }
+        }
+        const auto render = [](QTextDocument* text) {
+            const PageGeometry geometry{EwdPage()};
+            const QRectF page = geometry.pageRect(1);
+            QImage image(page.size().toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(-page.topLeft());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = page;
+            context.cursorPosition = 1500;
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = QTextCursor(text);
+            selection.cursor.setPosition(1400);
+            selection.cursor.setPosition(1700, QTextCursor::KeepAnchor);
+            selection.format.setBackground(Qt::blue);
+            selection.format.setForeground(Qt::white);
+            context.selections << selection;
+            text->documentLayout()->draw(&painter, context);
+            return image;
+        };
+        const QImage mine = render(ours);
+        const QImage theirs = render(qt);
+        if (mine != theirs) {
+            mine.save(QStringLiteral("paged_layout_ours.png"));
+            theirs.save(QStringLiteral("paged_layout_qt.png"));
+            QFAIL("the page differs from Qt's; see paged_layout_*.png");
+        }
     }
 
     // Any run of edits leaves every line where a layout from scratch of the

@@ -164,7 +164,7 @@ QRectF BlockBox::rect() const {
 }
 
 void BlockBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintContext& context,
-                    int cursorWidth) const {
+                    int cursorWidth, const QTextCharFormat* whole) const {
     QTextLayout* layout = m_block.layout();
     if (!layout || !m_block.isVisible())
         return;
@@ -177,6 +177,8 @@ void BlockBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
         painter->fillRect(layout->boundingRect().translated(m_topLeft), background);
 
     QList<QTextLayout::FormatRange> selections;
+    if (whole)
+        selections << QTextLayout::FormatRange{0, length, *whole};
     for (const QAbstractTextDocumentLayout::Selection& selection : context.selections) {
         const int from = selection.cursor.selectionStart() - start;
         const int to = selection.cursor.selectionEnd() - start;

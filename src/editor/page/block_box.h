@@ -46,8 +46,10 @@ public:
     QRectF rect() const;
     qreal end() const { return m_end; }
 
-    void draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintContext& context,
-              int cursorWidth) const;
+    // `whole`, when given, is the look of a selection that takes the whole
+    // paragraph (its table cell is chosen).
+    void draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintContext& context, int cursorWidth,
+              const QTextCharFormat* whole = nullptr) const;
     int hitTest(const QPointF& point) const;
 
 private:

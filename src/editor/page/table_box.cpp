@@ -477,13 +477,17 @@ void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
 
     // Whole cells chosen with the mouse.
     int selectedRow = -1, selectedRows = 0, selectedColumn = -1, selectedColumns = 0;
-    QBrush selectedBrush;
+    QTextCharFormat selectedLook;
     for (const QAbstractTextDocumentLayout::Selection& selection : context.selections) {
         if (!selection.cursor.hasComplexSelection() || selection.cursor.currentTable() != m_table)
             continue;
         selection.cursor.selectedTableCells(&selectedRow, &selectedRows, &selectedColumn, &selectedColumns);
-        selectedBrush = selection.format.background();
+        selectedLook = selection.format;
     }
+    const auto selected = [&](const Cell& cell) {
+        return cell.row >= selectedRow && cell.row < selectedRow + selectedRows &&
+               cell.column >= selectedColumn && cell.column < selectedColumn + selectedColumns;
+    };
 
     for (const Cell& cell : m_cells) {
         const QRectF box = cellRect(cell);
@@ -492,9 +496,8 @@ void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
         const QBrush background = cell.cell.format().background();
         if (background.style() != Qt::NoBrush)
             painter->fillRect(box, background);
-        if (cell.row >= selectedRow && cell.row < selectedRow + selectedRows &&
-            cell.column >= selectedColumn && cell.column < selectedColumn + selectedColumns)
-            painter->fillRect(box, selectedBrush);
+        if (selected(cell))
+            painter->fillRect(box, selectedLook.background());
     }
 
     if (m_collapse) {
@@ -523,7 +526,7 @@ void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
         if (clip.isValid() && !cellRect(cell).intersects(clip))
             continue;
         for (const BlockBox& block : cell.blocks)
-            block.draw(painter, context, cursorWidth);
+            block.draw(painter, context, cursorWidth, selected(cell) ? &selectedLook : nullptr);
     }
 }
 
