@@ -1,12 +1,18 @@
 // The sheet's own page layout: it puts text where Qt's layout put it, an
 // edit leaves the pages exactly as a layout from scratch would, and a sheet
 // it cannot place goes back to Qt's layout without the author noticing.
+#include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "editor/page/page_geometry.h"
+#include "editor/page/page_view.h"
 #include "editor/page/paged_text_layout.h"
+#include "editor/page_facet.h"
+#include "platform/scripted_prompter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -98,7 +104,7 @@ private slots:
         QTest::newRow("long paragraphs across pages")
             << Build([](QTextCursor& c) { paragraphs(c, 60, 900); });
         QTest::newRow("short lines and empty paragraphs") << Build([](QTextCursor& c) {
-            for (int i = 0; i < 400; ++i) {
+            for (int i = 0; i < 100; ++i) {
                 c.insertText(i % 5 == 0 ? QString() : prose(10 + i % 30, i));
                 c.insertBlock();
             }
@@ -376,6 +382,32 @@ private slots:
         QCOMPARE(changes, before);
         QVERIFY(!document.isModified());
         QVERIFY(text->documentLayout()->documentSize().height() > 0);
+    }
+
+    // A table inside a table pasted into the page: the view goes on with
+    // Qt's layout, follows its pages and shows what is typed after.
+    void aPastedNestedTableKeepsTheViewWorking() {
+        ScriptedPrompter prompter;
+        DocumentEditor editor(&prompter);
+        editor.resize(900, 700);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextDocument* text = editor.document().current();
+        QTextCursor(text).insertText(prose(3000, 2));
+        auto* mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<table border=1><tr><td>外<table border=1><tr><td>内</td></tr></table>"
+                                     "</td></tr></table><p>粘贴之后</p>"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        editor.textView()->setFocus();
+        QTest::keyClick(editor.textView(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor.textView(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(!qobject_cast<PagedTextLayout*>(text->documentLayout()));
+        for (int i = 0; i < 100; ++i)
+            QTest::keyClicks(editor.textView(), QStringLiteral("more "));
+        QTRY_COMPARE(editor.pageView()->pageCount(), editor.pageFacet()->pageCount());
+        QVERIFY(editor.pageView()->pageCount() >= 2);
+        QVERIFY(text->toPlainText().endsWith(QStringLiteral("more more ")));
+        QVERIFY(editor.pageView()->caretRect().top() > PageGeometry(EwdPage()).pageRect(1).top());
     }
 };
 

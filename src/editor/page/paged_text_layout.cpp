@@ -52,11 +52,6 @@ void PagedTextLayout::install(QTextDocument* document) {
     document->setDocumentLayout(layout);
 }
 
-bool PagedTextLayout::canLayOut(const QTextDocument* document) {
-    const QList<QTextFrame*> frames = document->rootFrame()->childFrames();
-    return std::all_of(frames.begin(), frames.end(), supportedFrame);
-}
-
 void PagedTextLayout::readPage() {
     // Qt's layout rounds a frame's margins, border and padding to whole
     // pixels; so does this one, for the lines to break where they did.

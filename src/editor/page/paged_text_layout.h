@@ -36,8 +36,6 @@ public:
     // cannot place, it goes back to Qt's own, with no change announced to
     // those who count or save the text, and documentLayoutChanged() then.
     static void install(QTextDocument* document);
-    // Whether this layout can place everything `document` holds.
-    static bool canLayOut(const QTextDocument* document);
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
