@@ -262,10 +262,10 @@ private slots:
         }
 
         QRandomGenerator random(20261214);
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < 400; ++step) {
             QTextCursor edit(text);
             edit.setPosition(random.bounded(text->characterCount() - 1));
-            switch (random.bounded(7)) {
+            switch (random.bounded(9)) {
             case 0:
             case 1:
                 edit.insertText(prose(1 + random.bounded(3), step));
@@ -283,6 +283,15 @@ private slots:
                 break;
             case 5:
                 edit.deletePreviousChar();
+                break;
+            case 7: // undo takes tables away and brings them back
+                text->undo();
+                break;
+            case 8:
+                if (step % 2)
+                    text->redo();
+                else if (!edit.currentTable()) // a table in a table goes to Qt's layout
+                    edit.insertTable(2, 2);
                 break;
             case 6:
                 if (QTextTable* table = edit.currentTable()) {

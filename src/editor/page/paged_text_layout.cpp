@@ -261,10 +261,14 @@ size_t PagedTextLayout::itemAt(int position) const {
 }
 
 size_t PagedTextLayout::itemAtY(qreal y) const {
-    // The first item whose part of the flow reaches below y.
-    auto it = std::upper_bound(m_items.begin(), m_items.end(), y,
+    // Among the items laid out, the first whose part of the flow reaches
+    // below y.
+    const auto end = m_items.begin() + qsizetype(m_laidOut);
+    auto it = std::upper_bound(m_items.begin(), end, y,
                                [](qreal at, const Item& item) { return at < item.flowEnd; });
-    return it == m_items.end() ? m_items.size() - 1 : size_t(it - m_items.begin());
+    if (it == end)
+        return m_laidOut > 0 ? m_laidOut - 1 : 0;
+    return size_t(it - m_items.begin());
 }
 
 void PagedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded) {

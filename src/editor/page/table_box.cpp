@@ -335,6 +335,8 @@ const TableBox::Cell* TableBox::cellAt(int row, int column) const {
 }
 
 const BlockBox* TableBox::boxFor(const QTextBlock& block) const {
+    if (!m_table)
+        return nullptr; // deleted by the edit the page layout is about to hear of
     const QTextTableCell cell = m_table->cellAt(block.position());
     if (!cell.isValid())
         return nullptr;
@@ -348,6 +350,8 @@ const BlockBox* TableBox::boxFor(const QTextBlock& block) const {
 }
 
 int TableBox::hitTest(const QPointF& point) const {
+    if (!m_table)
+        return 0;
     if (m_cells.empty() || m_rowTop.empty())
         return m_table->firstPosition();
     int row = m_rows - 1;
@@ -463,7 +467,7 @@ void TableBox::drawSeparateBorders(QPainter* painter) const {
 
 void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintContext& context,
                     int cursorWidth) const {
-    if (m_cells.empty() || m_rowTop.empty())
+    if (!m_table || m_cells.empty() || m_rowTop.empty())
         return;
     const QRectF clip = context.clip;
     const QTextTableFormat format = m_table->format();

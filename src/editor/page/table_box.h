@@ -4,11 +4,12 @@
 #include "editor/page/page_pager.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPointer>
+#include <QTextTable>
 #include <QTextTableCell>
 #include <vector>
 
 class QPainter;
-class QTextTable;
 
 namespace yz::editor {
 
@@ -72,7 +73,8 @@ private:
     // Room between two cells' boxes, and around the outer ones.
     qreal gap() const { return m_collapse ? m_border : 2 * m_border + m_spacing; }
 
-    QTextTable* m_table;
+    // Gone when the table is deleted: the page layout then lays it out anew.
+    QPointer<QTextTable> m_table;
     std::vector<Cell> m_cells;
     // For each cell position (row * columns + column), the index of the cell
     // that covers it.
