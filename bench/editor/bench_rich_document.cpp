@@ -150,6 +150,44 @@ Figures measure(const QString& path) {
     return figures;
 }
 
+// A key in the middle of one long table as wide as the page, made as the
+// author makes one: each key can move every column.
+double keyInLongTable(int rows) {
+    ScriptedPrompter prompter;
+    DocumentEditor editor(&prompter);
+    editor.resize(1200, 900);
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return 0;
+    QTextCursor cursor(editor.document().current());
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderCollapse(true);
+    format.setCellPadding(4);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextTable* table = cursor.insertTable(rows, 4, format);
+    const QString words = benchText(rows * 4 * 12);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 4; ++c)
+            table->cellAt(r, c).firstCursorPosition().insertText(
+                words.mid((r * 4 + c) * 12, 4 + (r + c) % 9));
+    waitForLayout(editor);
+    editor.setTextCursor(table->cellAt(rows / 2, 1).lastCursorPosition());
+    editor.pageView()->centerOn(editor.pageView()->caretRect().center());
+    QWidget* view = editor.textView();
+    view->setFocus();
+    QCoreApplication::processEvents();
+    QList<double> keys;
+    QElapsedTimer timer;
+    for (int i = 0; i < keyCount; ++i) {
+        timer.start();
+        QTest::keyClick(view, char('a' + i % 26));
+        QCoreApplication::processEvents();
+        keys << timer.nsecsElapsed() / 1e6;
+    }
+    return medianMs(keys);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,5 +243,7 @@ int main(int argc, char** argv) {
     row(
         "key press at 99 % (median)", [](const Figures& f) { return f.keyEnd; }, "ms");
     std::printf("(%d objects, %d tables of 5 x 4)\n", kObjects, kTables);
+    std::printf("key press in a table of 300 x 4 as wide as the page (median): %.2f ms\n",
+                keyInLongTable(300));
     return 0;
 }
