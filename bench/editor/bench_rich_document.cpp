@@ -107,6 +107,24 @@ double repaintMs(DocumentEditor& editor, int zoom) {
     return medianMs(samples);
 }
 
+// The median time of a key typed at `at`, with the page that shows it.
+double typeKeys(DocumentEditor& editor, const QTextCursor& at) {
+    QWidget* view = editor.textView();
+    view->setFocus();
+    editor.setTextCursor(at);
+    editor.pageView()->centerOn(editor.pageView()->caretRect().center());
+    QCoreApplication::processEvents();
+    QList<double> keys;
+    QElapsedTimer timer;
+    for (int i = 0; i < keyCount; ++i) {
+        timer.start();
+        QTest::keyClick(view, char('a' + i % 26));
+        QCoreApplication::processEvents();
+        keys << timer.nsecsElapsed() / 1e6;
+    }
+    return medianMs(keys);
+}
+
 Figures measure(const QString& path) {
     Figures figures;
     ScriptedPrompter prompter;
@@ -126,23 +144,11 @@ Figures measure(const QString& path) {
     figures.repaint400 = repaintMs(editor, 400);
     figures.repaint100 = repaintMs(editor, 100);
 
-    QWidget* view = editor.textView();
-    view->setFocus();
     // Typing at `share` of the way through the document.
     const auto typeAt = [&](double share) {
         QTextCursor at(editor.document().current());
         at.setPosition(int(editor.document().current()->characterCount() * share));
-        editor.setTextCursor(at);
-        editor.pageView()->centerOn(editor.pageView()->caretRect().center());
-        QCoreApplication::processEvents();
-        QList<double> keys;
-        for (int i = 0; i < keyCount; ++i) {
-            timer.start();
-            QTest::keyClick(view, char('a' + i % 26));
-            QCoreApplication::processEvents();
-            keys << timer.nsecsElapsed() / 1e6;
-        }
-        return medianMs(keys);
+        return typeKeys(editor, at);
     };
     figures.keyStart = typeAt(0.01);
     figures.key = typeAt(0.5);
@@ -172,20 +178,7 @@ double keyInLongTable(int rows) {
             table->cellAt(r, c).firstCursorPosition().insertText(
                 words.mid((r * 4 + c) * 12, 4 + (r + c) % 9));
     waitForLayout(editor);
-    editor.setTextCursor(table->cellAt(rows / 2, 1).lastCursorPosition());
-    editor.pageView()->centerOn(editor.pageView()->caretRect().center());
-    QWidget* view = editor.textView();
-    view->setFocus();
-    QCoreApplication::processEvents();
-    QList<double> keys;
-    QElapsedTimer timer;
-    for (int i = 0; i < keyCount; ++i) {
-        timer.start();
-        QTest::keyClick(view, char('a' + i % 26));
-        QCoreApplication::processEvents();
-        keys << timer.nsecsElapsed() / 1e6;
-    }
-    return medianMs(keys);
+    return typeKeys(editor, table->cellAt(rows / 2, 1).lastCursorPosition());
 }
 
 } // namespace
