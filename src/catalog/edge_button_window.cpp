@@ -3,8 +3,8 @@
 #include "catalog/catalog_pictures.h"
 #include "catalog/placement.h"
 #include "catalog/platform/color_key_window.h"
+#include "catalog/platform/pointer_tracker.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -14,7 +14,7 @@ namespace yz::catalog {
 
 EdgeButtonWindow::EdgeButtonWindow(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_button(new QToolButton(this)), m_timer(new QTimer(this)) {
+      m_button(new QToolButton(this)), m_timer(new QTimer(this)), m_pointer(new PointerTracker(this)) {
     setObjectName(QStringLiteral("边缘按钮窗口"));
     setFixedSize(Placement::kEdgeSize, Placement::kEdgeSize);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -61,7 +61,7 @@ void EdgeButtonWindow::slide(QPoint mouse, int screenHeight) {
 
 void EdgeButtonWindow::tick() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    slide(QCursor::pos(), screen ? screen->geometry().height() : 0);
+    slide(m_pointer->position(), screen ? screen->geometry().height() : 0);
 }
 
 } // namespace yz::catalog

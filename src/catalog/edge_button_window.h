@@ -7,6 +7,8 @@ class QToolButton;
 
 namespace yz::catalog {
 
+class PointerTracker;
+
 // The small floating button half hidden at the left edge of the screen: it
 // slides out while the mouse is near it, and a click on it brings the
 // catalog back. Only its picture shows; the red ground is see-through.
@@ -29,6 +31,7 @@ private:
 
     QToolButton* m_button;
     QTimer* m_timer;
+    PointerTracker* m_pointer;
     int m_top = 0;
 };
 

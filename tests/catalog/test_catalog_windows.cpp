@@ -4,15 +4,19 @@
 #include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
 #include "catalog/placement.h"
+#include "catalog/platform/pointer_tracker.h"
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 #include "platform/data_dir.h"
 #include "platform/scripted_prompter.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -21,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 using namespace yz::catalog;
 
@@ -167,6 +172,38 @@ private Q_SLOTS:
         p.edge()->show();
         p.edge()->slide(QPoint(100, 100), h);
         QCOMPARE(p.edge()->pos(), QPoint(-20, h / 2));
+    }
+
+    // The edge timer reads the pointer from the last move over one of the
+    // program's windows, and from the window system once it has left them.
+    void pointerIsTakenFromTheLastMoveOverOurWindows() {
+        QWidget widget;
+        widget.resize(200, 200);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QWindow* window = widget.windowHandle();
+        PointerTracker pointer;
+        QCursor::setPos(5, 6);
+        QCOMPARE(pointer.position(), QCursor::pos()); // nothing seen yet
+
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(310, 410), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QCOMPARE(pointer.position(), QPoint(310, 410));
+        // A move made up for a widget is the program's own, not the pointer.
+        QMouseEvent madeUp(QEvent::MouseMove, QPointF(1, 1), QPointF(900, 900), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &madeUp);
+        QCOMPARE(pointer.position(), QPoint(310, 410));
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(window, &leave);
+        QCOMPARE(pointer.position(), QCursor::pos());
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(120, 130));
+        QCoreApplication::sendEvent(window, &enter);
+        QCOMPARE(pointer.position(), QPoint(120, 130));
+        widget.move(40, 40); // the window moved from under a pointer that stood still
+        QTRY_COMPARE(pointer.position(), QCursor::pos());
     }
 
     void edgeShowsOnlyItsPicture() {

@@ -99,13 +99,13 @@ std::vector<PagedTextLayout::Item> PagedTextLayout::itemsFor(int from, int to, b
     return items;
 }
 
-void PagedTextLayout::layOutItem(Item& item) {
+void PagedTextLayout::layOutItem(Item& item, bool keepGlyphs) {
     const QTextOption defaults = document()->defaultTextOption();
     const qreal indentWidth = document()->indentWidth();
     if (item.table)
         item.table->layOut(m_width, defaults, indentWidth);
     else
-        item.block.layOut(m_width, defaults, indentWidth);
+        item.block.layOut(m_width, defaults, indentWidth, keepGlyphs);
 }
 
 void PagedTextLayout::layOutAll() {
@@ -319,8 +319,10 @@ void PagedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
         // An edit inside one cell: the table keeps its other cells' lines.
     } else {
         std::vector<Item> fresh = itemsFor(m_items[first].start, oldEnd + delta, &supported);
+        // The paragraphs of a key or two keep their glyphs for the paints
+        // that follow; those of a long paste need not.
         for (Item& item : fresh)
-            layOutItem(item);
+            layOutItem(item, fresh.size() <= 4);
         lastChanged = first + fresh.size() - 1;
         if (fresh.empty())
             lastChanged = first == 0 ? 0 : first - 1;

@@ -79,7 +79,7 @@ private:
     // Items for the document's positions [from, to), which must begin and
     // end on item boundaries.
     std::vector<Item> itemsFor(int from, int to, bool* supported) const;
-    void layOutItem(Item& item);
+    void layOutItem(Item& item, bool keepGlyphs = false);
     // Puts items from `first` on; returns the index of the first item that
     // did not move (size when all moved).
     size_t placeFrom(size_t first, size_t lastChanged);
