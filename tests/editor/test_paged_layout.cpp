@@ -372,6 +372,44 @@ private slots:
                 layout->frameBoundingRect(table).bottom() - 20);
     }
 
+    // A cell holding more than a page runs on over the pages, each of its
+    // lines inside a page's text area, and the next row follows it.
+    void aRowTallerThanAPageRunsOn() {
+        QObject owner;
+        QTextDocument* text = sheet(&owner, true);
+        QTextCursor cursor(text);
+        cursor.insertText(prose(400, 1));
+        cursor.insertBlock();
+        QTextTable* table = cursor.insertTable(3, 2);
+        QTextCursor cell = table->cellAt(1, 1).firstCursorPosition();
+        for (int i = 0; i < 6; ++i) {
+            cell.insertText(prose(700, i));
+            cell.insertBlock();
+        }
+        table->cellAt(2, 0).firstCursorPosition().insertText(QStringLiteral("下一行"));
+        const EwdPage page;
+        const PageGeometry geometry(page);
+        const qreal top = PageGeometry::toPixels(page.marginTopHundredthsMm);
+        const qreal bottom = PageGeometry::toPixels(page.marginBottomHundredthsMm);
+        QAbstractTextDocumentLayout* layout = text->documentLayout();
+        int pages = 0;
+        for (QTextBlock block = table->cellAt(1, 1).firstCursorPosition().block();
+             block.position() <= table->cellAt(1, 1).lastPosition(); block = block.next()) {
+            const QPointF origin = layout->blockBoundingRect(block).topLeft();
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QRectF line = block.layout()->lineAt(i).rect().translated(origin);
+                const QRectF area = geometry.pageRect(geometry.pageAt(line.top()));
+                QVERIFY(line.top() >= area.top() + top - 1);
+                QVERIFY(line.bottom() <= area.bottom() - bottom + 1);
+                pages = std::max(pages, geometry.pageAt(line.top()));
+            }
+        }
+        QVERIFY(pages >= 2);
+        const QRectF last = layout->blockBoundingRect(table->cellAt(1, 1).lastCursorPosition().block());
+        const QRectF next = layout->blockBoundingRect(table->cellAt(2, 0).firstCursorPosition().block());
+        QVERIFY(next.top() > last.bottom());
+    }
+
     // A frame of its own is beyond this layout: the sheet goes back to Qt's
     // layout, unmodified, with its text where it was.
     void aSheetItCannotPlaceGoesBackToQt() {

@@ -19,12 +19,11 @@ qreal padding(const QTextFormat& format, int property, qreal fallback) {
 
 // Lays a cell's paragraphs one under the other from `y`, margins between
 // them as in the page's own flow; returns where the last one ends.
-qreal stack(std::vector<BlockBox>& blocks, qreal x, qreal y) {
-    const PagePager endless;
+qreal stack(std::vector<BlockBox>& blocks, qreal x, qreal y, const PagePager& pager = PagePager()) {
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0)
             y += std::max(blocks[i].topMargin(), blocks[i - 1].bottomMargin());
-        y = blocks[i].place(x, y, endless);
+        y = blocks[i].place(x, y, pager);
     }
     return y;
 }
@@ -283,30 +282,58 @@ bool TableBox::layOutCell(int from, int to, const QTextOption& defaults, qreal i
 qreal TableBox::place(qreal x, qreal y, const PagePager& pager) {
     m_topLeft = QPointF(x, y);
     m_rowTop.assign(size_t(m_rows), 0);
+    m_placedHeight = m_rowHeight;
     if (m_rows == 0 || m_columnWidth.empty()) {
         m_end = y + m_marginTop + m_marginBottom;
         return m_end;
     }
     const qreal edge = m_collapse ? m_border : 2 * m_border + m_padding + m_spacing;
-    const auto fits = [&](qreal top, qreal height) {
-        return !pager.paged() || top + height + edge <= pager.pageBottom(top) ||
-               height + 2 * edge > pager.textHeight();
+    const auto tooTall = [&](int row) {
+        return pager.paged() && m_rowHeight[size_t(row)] + 2 * edge > pager.textHeight();
     };
-    m_rowTop[0] = y + m_rowOffset;
-    if (!fits(m_rowTop[0], m_rowHeight[0])) {
-        // The first row starts on the next page, and the table with it.
-        m_topLeft.setY(pager.nextPageTop(y));
-        m_rowTop[0] = m_topLeft.y() + m_rowOffset;
-    }
-    for (int r = 1; r < m_rows; ++r) {
-        qreal top = m_rowTop[size_t(r - 1)] + m_rowHeight[size_t(r - 1)] + gap();
-        if (!fits(top, m_rowHeight[size_t(r)]))
-            top = pager.nextPageTop(top) + edge;
+    const auto fits = [&](qreal top, int row) {
+        return !pager.paged() || top + m_rowHeight[size_t(row)] + edge <= pager.pageBottom(top) ||
+               tooTall(row);
+    };
+    std::vector<bool> runsOn(size_t(m_rows), false);
+    for (const Cell& cell : m_cells)
+        if (tooTall(cell.row) && cell.rowSpan == 1)
+            runsOn[size_t(cell.row)] = true;
+    for (const Cell& cell : m_cells)
+        for (int r = cell.row; cell.rowSpan > 1 && r < cell.row + cell.rowSpan; ++r)
+            runsOn[size_t(r)] = false; // a cell across rows keeps them together
+
+    for (int r = 0; r < m_rows; ++r) {
+        qreal top =
+            r == 0 ? y + m_rowOffset : m_rowTop[size_t(r - 1)] + m_placedHeight[size_t(r - 1)] + gap();
+        if (!fits(top, r)) {
+            if (r == 0) {
+                // The first row starts on the next page, and the table with it.
+                m_topLeft.setY(pager.nextPageTop(y));
+                top = m_topLeft.y() + m_rowOffset;
+            } else {
+                top = pager.nextPageTop(top) + edge;
+            }
+        }
         m_rowTop[size_t(r)] = top;
+        if (!runsOn[size_t(r)])
+            continue;
+        // A row taller than a page runs on over the pages, its lines kept
+        // off the margins as a paragraph's are.
+        qreal bottom = top;
+        for (Cell& cell : m_cells)
+            if (cell.row == r)
+                bottom = std::max(bottom, stack(cell.blocks,
+                                                m_topLeft.x() + m_columnLeft[size_t(cell.column)] + cell.left,
+                                                top + cell.top, pager) +
+                                              cell.bottom);
+        m_placedHeight[size_t(r)] = bottom - top;
     }
-    m_end = m_rowTop.back() + m_rowHeight.back() + edge + m_marginBottom;
+    m_end = m_rowTop.back() + m_placedHeight.back() + edge + m_marginBottom;
 
     for (Cell& cell : m_cells) {
+        if (runsOn[size_t(cell.row)])
+            continue;
         const QRectF box = cellRect(cell);
         qreal top = box.top() + cell.top;
         const int alignment = cell.cell.format().toTableCellFormat().verticalAlignment();
@@ -324,7 +351,7 @@ QRectF TableBox::cellRect(const Cell& cell) const {
     const size_t lastRow = size_t(cell.row + cell.rowSpan - 1);
     const qreal top = m_rowTop[size_t(cell.row)];
     return QRectF(m_topLeft.x() + m_columnLeft[size_t(cell.column)], top, cellWidth(cell),
-                  m_rowTop[lastRow] + m_rowHeight[lastRow] - top);
+                  m_rowTop[lastRow] + m_placedHeight[lastRow] - top);
 }
 
 const TableBox::Cell* TableBox::cellAt(int row, int column) const {
@@ -356,7 +383,7 @@ int TableBox::hitTest(const QPointF& point) const {
         return m_table->firstPosition();
     int row = m_rows - 1;
     for (int r = 0; r < m_rows; ++r)
-        if (point.y() < m_rowTop[size_t(r)] + m_rowHeight[size_t(r)] + gap() / 2) {
+        if (point.y() < m_rowTop[size_t(r)] + m_placedHeight[size_t(r)] + gap() / 2) {
             row = r;
             break;
         }
@@ -452,10 +479,10 @@ void TableBox::drawSeparateBorders(QPainter* painter) const {
     for (int r = 0; r < m_rows; ++r) {
         const bool lastOnPage =
             r + 1 == m_rows ||
-            m_rowTop[size_t(r + 1)] > m_rowTop[size_t(r)] + m_rowHeight[size_t(r)] + gap() + 0.01;
+            m_rowTop[size_t(r + 1)] > m_rowTop[size_t(r)] + m_placedHeight[size_t(r)] + gap() + 0.01;
         if (!lastOnPage)
             continue;
-        const qreal bottom = m_rowTop[size_t(r)] + m_rowHeight[size_t(r)] + edge;
+        const qreal bottom = m_rowTop[size_t(r)] + m_placedHeight[size_t(r)] + edge;
         frame(QRectF(m_topLeft.x() + m_marginLeft, top, m_width - m_marginLeft - m_marginRight, bottom - top),
               style);
         if (r + 1 < m_rows)
@@ -515,9 +542,9 @@ void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
             if (cell.column + cell.columnSpan == m_columns)
                 drawEdge(painter, QLineF(box.topRight(), box.bottomRight()), edge(cell, kRight));
             const int below = cell.row + cell.rowSpan;
-            const bool pageEnds =
-                below < m_rows && m_rowTop[size_t(below)] > m_rowTop[size_t(below - 1)] +
-                                                                m_rowHeight[size_t(below - 1)] + gap() + 0.01;
+            const bool pageEnds = below < m_rows && m_rowTop[size_t(below)] >
+                                                        m_rowTop[size_t(below - 1)] +
+                                                            m_placedHeight[size_t(below - 1)] + gap() + 0.01;
             if (below == m_rows || pageEnds)
                 drawEdge(painter, QLineF(box.bottomLeft(), box.bottomRight()), edge(cell, kBottom));
         }

@@ -84,7 +84,8 @@ private:
     qreal m_marginLeft = 0, m_marginRight = 0, m_marginTop = 0, m_marginBottom = 0;
     bool m_collapse = false;
     std::vector<qreal> m_columnLeft, m_columnWidth; // cell boxes, from the table's left
-    std::vector<qreal> m_rowHeight;                 // cell boxes
+    std::vector<qreal> m_rowHeight;                 // cell boxes, as broken
+    std::vector<qreal> m_placedHeight;              // as placed: a row over pages is taller
     std::vector<qreal> m_rowTop;                    // placed, absolute
     qreal m_rowOffset = 0;                          // first row's box from the table's top
     qreal m_width = 0;
