@@ -281,6 +281,7 @@ bool TableBox::layOutCell(int from, int to, const QTextOption& defaults, qreal i
 
 qreal TableBox::place(qreal x, qreal y, const PagePager& pager) {
     m_topLeft = QPointF(x, y);
+    m_pager = pager;
     m_rowTop.assign(size_t(m_rows), 0);
     m_placedHeight = m_rowHeight;
     if (m_rows == 0 || m_columnWidth.empty()) {
@@ -421,6 +422,23 @@ TableBox::Edge TableBox::edge(const Cell& cell, int side) const {
     return edge;
 }
 
+QList<QRectF> TableBox::pagePieces(const QRectF& box) const {
+    // Only a row that runs on over pages crosses the foot of one.
+    QList<QRectF> pieces;
+    qreal top = box.top();
+    while (m_pager.paged() && box.bottom() > m_pager.pageBottom(top) + m_border + 0.01) {
+        const qreal foot = m_pager.pageBottom(top) + m_border;
+        if (foot > top)
+            pieces << QRectF(box.left(), top, box.width(), foot - top);
+        const qreal next = m_pager.nextPageTop(foot) - m_border;
+        if (next <= top)
+            break;
+        top = next;
+    }
+    pieces << QRectF(box.left(), top, box.width(), box.bottom() - top);
+    return pieces;
+}
+
 void TableBox::drawEdge(QPainter* painter, const QLineF& line, const Edge& edge) const {
     if (edge.width <= 0 || edge.style == QTextFrameFormat::BorderStyle_None ||
         edge.brush.style() == Qt::NoBrush)
@@ -483,13 +501,16 @@ void TableBox::drawSeparateBorders(QPainter* painter) const {
         if (!lastOnPage)
             continue;
         const qreal bottom = m_rowTop[size_t(r)] + m_placedHeight[size_t(r)] + edge;
-        frame(QRectF(m_topLeft.x() + m_marginLeft, top, m_width - m_marginLeft - m_marginRight, bottom - top),
-              style);
+        for (const QRectF& piece : pagePieces(QRectF(m_topLeft.x() + m_marginLeft, top,
+                                                     m_width - m_marginLeft - m_marginRight, bottom - top)))
+            frame(piece, style);
         if (r + 1 < m_rows)
             top = m_rowTop[size_t(r + 1)] - edge;
     }
     for (const Cell& cell : m_cells)
-        frame(cellRect(cell).adjusted(-m_border, -m_border, m_border, m_border), cellStyle);
+        for (const QRectF& piece :
+             pagePieces(cellRect(cell).adjusted(-m_border, -m_border, m_border, m_border)))
+            frame(piece, cellStyle);
 }
 
 void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintContext& context,
@@ -525,10 +546,12 @@ void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
         if (clip.isValid() && !box.adjusted(-m_border, -m_border, m_border, m_border).intersects(clip))
             continue;
         const QBrush background = cell.cell.format().background();
-        if (background.style() != Qt::NoBrush)
-            painter->fillRect(box, background);
-        if (selected(cell))
-            painter->fillRect(box, selectedLook.background());
+        for (const QRectF& piece : pagePieces(box)) {
+            if (background.style() != Qt::NoBrush)
+                painter->fillRect(piece, background);
+            if (selected(cell))
+                painter->fillRect(piece, selectedLook.background());
+        }
     }
 
     if (m_collapse) {
@@ -537,16 +560,24 @@ void TableBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
             const QRectF box = cellRect(cell).adjusted(-half, -half, half, half);
             if (clip.isValid() && !box.adjusted(-m_border, -m_border, m_border, m_border).intersects(clip))
                 continue;
-            drawEdge(painter, QLineF(box.topLeft(), box.topRight()), edge(cell, kTop));
-            drawEdge(painter, QLineF(box.topLeft(), box.bottomLeft()), edge(cell, kLeft));
-            if (cell.column + cell.columnSpan == m_columns)
-                drawEdge(painter, QLineF(box.topRight(), box.bottomRight()), edge(cell, kRight));
             const int below = cell.row + cell.rowSpan;
             const bool pageEnds = below < m_rows && m_rowTop[size_t(below)] >
                                                         m_rowTop[size_t(below - 1)] +
                                                             m_placedHeight[size_t(below - 1)] + gap() + 0.01;
-            if (below == m_rows || pageEnds)
-                drawEdge(painter, QLineF(box.bottomLeft(), box.bottomRight()), edge(cell, kBottom));
+            // A cell that runs on over pages is closed at each page's foot
+            // and opened again at the next page's head.
+            const QList<QRectF> pieces = pagePieces(box);
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                const QRectF& piece = pieces.at(i);
+                const bool last = i + 1 == pieces.size();
+                drawEdge(painter, QLineF(piece.topLeft(), piece.topRight()),
+                         edge(cell, i == 0 ? kTop : kBottom));
+                drawEdge(painter, QLineF(piece.topLeft(), piece.bottomLeft()), edge(cell, kLeft));
+                if (cell.column + cell.columnSpan == m_columns)
+                    drawEdge(painter, QLineF(piece.topRight(), piece.bottomRight()), edge(cell, kRight));
+                if (!last || below == m_rows || pageEnds)
+                    drawEdge(painter, QLineF(piece.bottomLeft(), piece.bottomRight()), edge(cell, kBottom));
+            }
         }
     } else {
         drawSeparateBorders(painter);

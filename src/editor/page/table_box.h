@@ -68,6 +68,9 @@ private:
     QRectF cellRect(const Cell& cell) const;
     const Cell* cellAt(int row, int column) const;
     Edge edge(const Cell& cell, int side) const;
+    // A box cut where the pages cut it, each piece within one page's text
+    // area and its border.
+    QList<QRectF> pagePieces(const QRectF& box) const;
     void drawEdge(QPainter* painter, const QLineF& line, const Edge& edge) const;
     void drawSeparateBorders(QPainter* painter) const;
     // Room between two cells' boxes, and around the outer ones.
@@ -91,6 +94,7 @@ private:
     qreal m_width = 0;
     qreal m_available = 0;
     QPointF m_topLeft;
+    PagePager m_pager; // the pages it was last placed on
     qreal m_end = 0;
 };
 
