@@ -405,6 +405,23 @@ private slots:
             }
         }
         QVERIFY(pages >= 2);
+        // Nothing of the table is drawn in the bottom margin and the gap
+        // between the first two pages, where the footer and header go.
+        const QRectF footer(geometry.pageRect(0).left(), geometry.pageRect(0).bottom() - bottom + 2,
+                            geometry.pageRect(0).width(), bottom + PageGeometry::kGap + top - 4);
+        QImage margins(footer.size().toSize(), QImage::Format_RGB32);
+        margins.fill(Qt::white);
+        {
+            QPainter painter(&margins);
+            painter.translate(-footer.topLeft());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = footer;
+            layout->draw(&painter, context);
+        }
+        for (int y = 0; y < margins.height(); ++y)
+            for (int x = 0; x < margins.width(); ++x)
+                QVERIFY2(margins.pixel(x, y) == qRgb(255, 255, 255),
+                         qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
         const QRectF last = layout->blockBoundingRect(table->cellAt(1, 1).lastCursorPosition().block());
         const QRectF next = layout->blockBoundingRect(table->cellAt(2, 0).firstCursorPosition().block());
         QVERIFY(next.top() > last.bottom());
