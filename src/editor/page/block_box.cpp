@@ -1,6 +1,8 @@
 #include "editor/page/block_box.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
 #include <cmath>
@@ -237,7 +239,8 @@ void BlockBox::drawListMarker(QPainter* painter,
     if (layout->lineCount() == 0)
         return;
     const QTextLine first = layout->lineAt(0);
-    const QFont font = m_block.charFormat().font();
+    // The paragraph's own font, with what it leaves open taken from the page.
+    const QFont font = m_block.charFormat().font().resolve(m_block.document()->defaultFont());
     const QFontMetricsF metrics(font);
     const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
     const bool rightToLeft = m_block.textDirection() == Qt::RightToLeft;
@@ -248,22 +251,37 @@ void BlockBox::drawListMarker(QPainter* painter,
     const QTextListFormat::Style style = list->format().style();
     if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
         style == QTextListFormat::ListSquare) {
-        const qreal size = metrics.lineSpacing() / 3;
-        const qreal x = rightToLeft ? lineX + space : lineX - space - size;
-        const QRectF mark(x, baseline - metrics.xHeight() / 2 - size / 2, size, size);
+        // A third of a line across, a space before the text, in the middle
+        // of the line's height: where Qt put it.
+        const QFontMetrics whole(font);
+        const qreal size = whole.lineSpacing() / 3;
+        const qreal gap = whole.horizontalAdvance(QLatin1Char(' '));
+        const qreal x = rightToLeft ? lineX + gap : lineX - gap - size;
+        const QRectF mark(x, m_topLeft.y() + first.y() + whole.height() / 2 - int(size) / 2, size, size);
         painter->setRenderHint(QPainter::Antialiasing);
+        const QBrush ink = context.palette.brush(QPalette::Text);
         if (style == QTextListFormat::ListSquare) {
-            painter->fillRect(mark, context.palette.color(QPalette::Text));
+            painter->fillRect(mark, ink);
+        } else if (style == QTextListFormat::ListCircle) {
+            painter->setPen(QPen(ink, 0));
+            painter->drawEllipse(mark);
         } else {
-            painter->setBrush(style == QTextListFormat::ListDisc ? context.palette.brush(QPalette::Text)
-                                                                 : QBrush(Qt::NoBrush));
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ink);
             painter->drawEllipse(mark);
         }
     } else {
-        const QString text = list->itemText(m_block);
-        const qreal width = metrics.horizontalAdvance(text);
-        painter->setFont(font);
-        painter->drawText(QPointF(rightToLeft ? lineX + space : lineX - space - width, baseline), text);
+        // Laid out as the text is, so the number has the text's size on any
+        // device the page is painted on.
+        QTextLayout label(list->itemText(m_block), font);
+        label.beginLayout();
+        QTextLine line = label.createLine();
+        label.endLayout();
+        if (line.isValid()) {
+            const qreal width = line.naturalTextWidth();
+            label.draw(painter, QPointF(rightToLeft ? lineX + space : lineX - space - width,
+                                        baseline - line.ascent()));
+        }
     }
     painter->restore();
 }
