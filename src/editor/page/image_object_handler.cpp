@@ -12,14 +12,20 @@ namespace yz::editor {
 namespace {
 
 QImage imageOf(QTextDocument* document, const QTextImageFormat& format) {
-    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    const QUrl name(format.name());
+    const QVariant resource = document->resource(QTextDocument::ImageResource, name);
     if (resource.userType() == QMetaType::QImage)
         return resource.value<QImage>();
+    QImage image;
     if (resource.userType() == QMetaType::QPixmap)
-        return resource.value<QPixmap>().toImage();
-    if (resource.userType() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    return QImage();
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.userType() == QMetaType::QByteArray)
+        image = QImage::fromData(resource.toByteArray());
+    // Decoded once: the picture is asked for at every layout and paint.
+    // (The file keeps the picture's own bytes, in its name.)
+    if (!image.isNull())
+        document->addResource(QTextDocument::ImageResource, name, image);
+    return image;
 }
 
 // A picture that cannot be read still takes a place the author can see

@@ -19,6 +19,9 @@ namespace {
 
 enum Kind { None = 0, Paragraph = 1, Table = 2 };
 
+// About thirty pages: laid out on the spot, without waiting for the loop.
+constexpr int kLaidOutAtOnce = 50000;
+
 bool supportedFrame(QTextFrame* frame) {
     return qobject_cast<QTextTable*>(frame) && frame->frameFormat().position() == QTextFrameFormat::InFlow &&
            frame->childFrames().isEmpty();
@@ -71,6 +74,8 @@ void PagedTextLayout::readPage() {
 
 std::vector<PagedTextLayout::Item> PagedTextLayout::itemsFor(int from, int to, bool* supported) const {
     std::vector<Item> items;
+    if (from == 0 && to >= document()->characterCount())
+        items.reserve(size_t(document()->blockCount()));
     const QList<QTextFrame*> frames = document()->rootFrame()->childFrames();
     qsizetype frame = 0;
     while (frame < frames.size() && frames.at(frame)->lastPosition() < from)
@@ -120,8 +125,10 @@ void PagedTextLayout::layOutAll() {
     }
     // A long chapter is laid out a slice at a time from the event loop, so
     // the window answers while the pages grow; whoever needs a part of it
-    // sooner lays out that far at once. A short one is done here.
-    layOutFor(10);
+    // sooner lays out that far at once. A short one is done here. (Opening
+    // a file lays a sheet out twice, for its text and for its page.)
+    if (document()->characterCount() <= kLaidOutAtOnce)
+        layOutMore(m_items.size());
     m_reportedEnd = m_end;
     if (m_laidOut < m_items.size())
         m_steps.start(0, this);
