@@ -322,12 +322,17 @@ qreal TableBox::place(qreal x, qreal y, const PagePager& pager) {
         // A row taller than a page runs on over the pages, its lines kept
         // off the margins as a paragraph's are.
         qreal bottom = top;
-        for (Cell& cell : m_cells)
-            if (cell.row == r)
-                bottom = std::max(bottom, stack(cell.blocks,
-                                                m_topLeft.x() + m_columnLeft[size_t(cell.column)] + cell.left,
-                                                top + cell.top, pager) +
-                                              cell.bottom);
+        for (Cell& cell : m_cells) {
+            if (cell.row != r)
+                continue;
+            // On each page the cell's lines keep its padding from the border
+            // that closes and reopens it there.
+            PagePager inside = pager;
+            inside.top += m_border + cell.top;
+            inside.bottom += m_border + cell.bottom;
+            const qreal left = m_topLeft.x() + m_columnLeft[size_t(cell.column)] + cell.left;
+            bottom = std::max(bottom, stack(cell.blocks, left, top + cell.top, inside) + cell.bottom);
+        }
         m_placedHeight[size_t(r)] = bottom - top;
     }
     m_end = m_rowTop.back() + m_placedHeight.back() + edge + m_marginBottom;
