@@ -93,6 +93,18 @@ bool samePlaces(const QList<QPointF>& a, const QList<QPointF>& b, QString* why) 
     return true;
 }
 
+// What the layout draws of `area` on white paper.
+QImage drawnArea(QTextDocument* text, const QRectF& area,
+                 QAbstractTextDocumentLayout::PaintContext context = {}) {
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    context.clip = area;
+    text->documentLayout()->draw(&painter, context);
+    return image;
+}
+
 } // namespace
 
 class TestPagedLayout : public QObject {
@@ -212,14 +224,7 @@ private slots:
             }
         }
         const auto render = [](QTextDocument* text) {
-            const PageGeometry geometry{EwdPage()};
-            const QRectF page = geometry.pageRect(1);
-            QImage image(page.size().toSize(), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.translate(-page.topLeft());
             QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = page;
             context.cursorPosition = 1500;
             QAbstractTextDocumentLayout::Selection selection;
             selection.cursor = QTextCursor(text);
@@ -228,8 +233,7 @@ private slots:
             selection.format.setBackground(Qt::blue);
             selection.format.setForeground(Qt::white);
             context.selections << selection;
-            text->documentLayout()->draw(&painter, context);
-            return image;
+            return drawnArea(text, PageGeometry(EwdPage()).pageRect(1), context);
         };
         const QImage mine = render(ours);
         const QImage theirs = render(qt);
@@ -409,15 +413,7 @@ private slots:
         // between the first two pages, where the footer and header go.
         const QRectF footer(geometry.pageRect(0).left(), geometry.pageRect(0).bottom() - bottom + 2,
                             geometry.pageRect(0).width(), bottom + PageGeometry::kGap + top - 4);
-        QImage margins(footer.size().toSize(), QImage::Format_RGB32);
-        margins.fill(Qt::white);
-        {
-            QPainter painter(&margins);
-            painter.translate(-footer.topLeft());
-            QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = footer;
-            layout->draw(&painter, context);
-        }
+        const QImage margins = drawnArea(text, footer);
         for (int y = 0; y < margins.height(); ++y)
             for (int x = 0; x < margins.width(); ++x)
                 QVERIFY2(margins.pixel(x, y) == qRgb(255, 255, 255),

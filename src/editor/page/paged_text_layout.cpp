@@ -119,10 +119,7 @@ void PagedTextLayout::layOutAll() {
     m_items = itemsFor(0, document()->characterCount(), &supported);
     m_laidOut = 0;
     m_end = m_top;
-    if (!supported && !m_unsupported) {
-        m_unsupported = true;
-        Q_EMIT cannotLayOut();
-    }
+    handBackUnless(supported);
     // A long chapter is laid out a slice at a time from the event loop, so
     // the window answers while the pages grow; whoever needs a part of it
     // sooner lays out that far at once. A short one is done here. (Opening
@@ -299,24 +296,10 @@ void PagedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
     const size_t last = itemAt(from + charsRemoved);
     if (first >= m_laidOut) {
         // Not laid out yet: only the items change; the steps will come.
-        const int oldEnd = last + 1 < m_items.size() ? m_items[last + 1].start : length - delta;
-        bool supported = true;
-        std::vector<Item> fresh = itemsFor(m_items[first].start, oldEnd + delta, &supported);
-        const size_t freshCount = fresh.size();
-        m_items.erase(m_items.begin() + qsizetype(first), m_items.begin() + qsizetype(last) + 1);
-        m_items.insert(m_items.begin() + qsizetype(first), std::make_move_iterator(fresh.begin()),
-                       std::make_move_iterator(fresh.end()));
-        for (size_t i = first + freshCount; i < m_items.size(); ++i)
-            m_items[i].start += delta;
-        if (!supported && !m_unsupported) {
-            m_unsupported = true;
-            Q_EMIT cannotLayOut();
-        }
+        replaceItems(first, last, delta, false);
         return;
     }
     ensureItem(last);
-    const int oldEnd = last + 1 < m_items.size() ? m_items[last + 1].start : length - delta;
-    bool supported = true;
     size_t lastChanged = first;
     Item& only = m_items[first];
     if (first == last && only.table &&
@@ -324,22 +307,13 @@ void PagedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
         only.table->layOutCell(from, from + charsAdded, document()->defaultTextOption(),
                                document()->indentWidth())) {
         // An edit inside one cell: the table keeps its other cells' lines.
+        for (size_t i = first + 1; i < m_items.size(); ++i)
+            m_items[i].start += delta;
     } else {
-        std::vector<Item> fresh = itemsFor(m_items[first].start, oldEnd + delta, &supported);
-        // The paragraphs of a key or two keep their glyphs for the paints
-        // that follow; those of a long paste need not.
-        for (Item& item : fresh)
-            layOutItem(item, fresh.size() <= 4);
-        lastChanged = first + fresh.size() - 1;
-        if (fresh.empty())
-            lastChanged = first == 0 ? 0 : first - 1;
-        m_laidOut = m_laidOut + fresh.size() - (last - first + 1);
-        m_items.erase(m_items.begin() + qsizetype(first), m_items.begin() + qsizetype(last) + 1);
-        m_items.insert(m_items.begin() + qsizetype(first), std::make_move_iterator(fresh.begin()),
-                       std::make_move_iterator(fresh.end()));
+        const size_t count = replaceItems(first, last, delta, true);
+        m_laidOut = m_laidOut + count - (last - first + 1);
+        lastChanged = count > 0 ? first + count - 1 : (first == 0 ? 0 : first - 1);
     }
-    for (size_t i = lastChanged + 1; i < m_items.size(); ++i)
-        m_items[i].start += delta;
 
     const size_t placeStart = first > 0 ? first - 1 : 0;
     qreal top =
@@ -357,10 +331,37 @@ void PagedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded
         }
         Q_EMIT update(QRectF(0, top, qreal(INT_MAX), bottom - top));
     }
-    if (!supported && !m_unsupported) {
-        m_unsupported = true;
-        Q_EMIT cannotLayOut();
-    }
+}
+
+size_t PagedTextLayout::replaceItems(size_t first, size_t last, int delta, bool layOut) {
+    const int oldEnd =
+        last + 1 < m_items.size() ? m_items[last + 1].start : document()->characterCount() - delta;
+    bool supported = true;
+    std::vector<Item> fresh = itemsFor(m_items[first].start, oldEnd + delta, &supported);
+    // The paragraphs of a key or two keep their glyphs for the paints that
+    // follow; those of a long paste need not.
+    if (layOut)
+        for (Item& item : fresh)
+            layOutItem(item, fresh.size() <= 4);
+    const size_t count = fresh.size();
+    m_items.erase(m_items.begin() + qsizetype(first), m_items.begin() + qsizetype(last) + 1);
+    m_items.insert(m_items.begin() + qsizetype(first), std::make_move_iterator(fresh.begin()),
+                   std::make_move_iterator(fresh.end()));
+    for (size_t i = first + count; i < m_items.size(); ++i)
+        m_items[i].start += delta;
+    handBackUnless(supported);
+    return count;
+}
+
+void PagedTextLayout::handBackUnless(bool supported) {
+    if (supported || m_unsupported)
+        return;
+    m_unsupported = true;
+    Q_EMIT cannotLayOut();
+}
+
+int PagedTextLayout::pagesFor(qreal height) const {
+    return m_pager.paged() ? std::max(1, int(std::ceil(height / m_pager.height))) : 1;
 }
 
 void PagedTextLayout::reportSize() {
@@ -369,8 +370,7 @@ void PagedTextLayout::reportSize() {
     if (size != m_reportedSize) {
         m_reportedSize = size;
         Q_EMIT documentSizeChanged(size);
-        Q_EMIT pageCountChanged(m_pager.paged() ? std::max(1, int(std::ceil(size.height() / m_pager.height)))
-                                                : 1);
+        Q_EMIT pageCountChanged(pagesFor(size.height()));
     }
 }
 
@@ -409,9 +409,7 @@ int PagedTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy)
 }
 
 int PagedTextLayout::pageCount() const {
-    if (!m_pager.paged())
-        return 1;
-    return std::max(1, int(std::ceil(documentSize().height() / m_pager.height)));
+    return pagesFor(documentSize().height());
 }
 
 QSizeF PagedTextLayout::documentSize() const {

@@ -80,6 +80,12 @@ private:
     // end on item boundaries.
     std::vector<Item> itemsFor(int from, int to, bool* supported) const;
     void layOutItem(Item& item, bool keepGlyphs = false);
+    // Puts fresh items for what items [first, last] held, shifting those
+    // after by `delta`; returns how many came in.
+    size_t replaceItems(size_t first, size_t last, int delta, bool layOut);
+    // Tells the owner once that the sheet holds what this layout cannot place.
+    void handBackUnless(bool supported);
+    int pagesFor(qreal height) const;
     // Puts items from `first` on; returns the index of the first item that
     // did not move (size when all moved).
     size_t placeFrom(size_t first, size_t lastChanged);
