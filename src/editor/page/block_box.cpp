@@ -171,6 +171,14 @@ void BlockBox::draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintC
     QTextLayout* layout = m_block.layout();
     if (!layout || !m_block.isVisible())
         return;
+    // A paragraph outside the part being painted is left alone: even with
+    // nothing to draw, QTextLayout::draw itemizes all of its text, and the
+    // lines a clip's edge touches are shaped again.
+    if (context.clip.isValid()) {
+        const QRectF box = layout->boundingRect().translated(m_topLeft);
+        if (box.bottom() < context.clip.top() || box.top() > context.clip.bottom())
+            return;
+    }
     const int start = m_block.position();
     const int length = m_block.length();
     const QTextBlockFormat format = m_block.blockFormat();
