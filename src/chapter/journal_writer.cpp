@@ -29,15 +29,26 @@ constexpr std::array<quint64, 256> gearTable() {
     return table;
 }
 constexpr std::array<quint64, 256> kGear = gearTable();
+
+qsizetype commonPrefix(QByteArrayView a, QByteArrayView b) {
+    const qsizetype size = std::min(a.size(), b.size());
+    constexpr qsizetype kStep = 4096;
+    qsizetype at = 0;
+    while (at + kStep <= size && std::memcmp(a.data() + at, b.data() + at, kStep) == 0)
+        at += kStep;
+    while (at < size && a[at] == b[at])
+        ++at;
+    return at;
+}
 } // namespace
 
 JournalWriter::JournalWriter(QString path) : m_path(std::move(path)) {}
 
-std::vector<qsizetype> JournalWriter::cuts(QByteArrayView bytes) {
+std::vector<qsizetype> JournalWriter::cuts(QByteArrayView bytes, qsizetype from) {
     std::vector<qsizetype> result;
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
-    qsizetype start = 0;
+    qsizetype start = from;
     while (size - start > kMinPiece) {
         const qsizetype end = std::min(size, start + kMaxPiece);
         qsizetype at = start + kMinPiece;
@@ -53,6 +64,13 @@ std::vector<qsizetype> JournalWriter::cuts(QByteArrayView bytes) {
         start = at;
     }
     return result;
+}
+
+std::vector<qsizetype> JournalWriter::pieceStarts() const {
+    std::vector<qsizetype> starts;
+    for (const Piece& piece : m_pieces)
+        starts.push_back(piece.at);
+    return starts;
 }
 
 void JournalWriter::forget() {
@@ -102,13 +120,25 @@ bool JournalWriter::write(const JournalEntry& entry, QString* error) {
     // small and quick to read after a crash.
     if (m_fileSize < 0 || bytes.isEmpty() || m_fileSize > 2 * bytes.size() + kMaxPiece)
         return startAnew(entry, error);
-    std::vector<qsizetype> starts = cuts(bytes);
-    starts.insert(starts.begin(), 0);
     QByteArray appended;
     std::vector<Piece> pieces;
     std::vector<qint64> records;
-    pieces.reserve(starts.size());
-    records.reserve(starts.size());
+    // Typing changes the archive late more often than early: the last
+    // entry's pieces that end before the first changed byte are the same
+    // pieces, cut at the same places, and are named again as they are.
+    const qsizetype same = commonPrefix(m_last, bytes);
+    qsizetype from = 0;
+    for (const Piece& piece : m_pieces) {
+        if (piece.at + piece.length >= same)
+            break;
+        pieces.push_back(piece);
+        records.push_back(piece.record);
+        from = piece.at + piece.length;
+    }
+    std::vector<qsizetype> starts = cuts(bytes, from);
+    starts.insert(starts.begin(), from);
+    pieces.reserve(pieces.size() + starts.size());
+    records.reserve(records.size() + starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
         const qsizetype at = starts[i];
         const qsizetype length = (i + 1 < starts.size() ? starts[i + 1] : bytes.size()) - at;

@@ -28,8 +28,12 @@ public:
     qint64 lastWritten() const { return m_lastWritten; }
 
     // Where the bytes are cut into pieces: starts of the pieces after the
-    // first, from the content alone.
-    static std::vector<qsizetype> cuts(QByteArrayView bytes);
+    // first, from the content alone. A cut depends only on the bytes before
+    // it, so cutting can go on from any earlier cut (`from`).
+    static std::vector<qsizetype> cuts(QByteArrayView bytes, qsizetype from = 0);
+
+    // Where the pieces of the last entry start (for tests).
+    std::vector<qsizetype> pieceStarts() const;
 
 private:
     struct Piece {

@@ -53,6 +53,13 @@ struct Journal {
     JournalWriter writer{path};
 };
 
+// Where a writer with no memory of earlier entries starts the pieces.
+std::vector<qsizetype> startsOf(const QByteArray& document) {
+    std::vector<qsizetype> starts = JournalWriter::cuts(document);
+    starts.insert(starts.begin(), 0);
+    return starts;
+}
+
 } // namespace
 
 class TestJournalLog : public QObject {
@@ -97,9 +104,40 @@ private Q_SLOTS:
             QVERIFY(entry);
             QCOMPARE(entry->documentBytes, document);
             QCOMPARE(entry->name, QStringLiteral("第%1章").arg(round + 2));
+            QCOMPARE(writer.pieceStarts(), startsOf(document));
             if (small)
                 QVERIFY2(writer.lastWritten() < document.size() / 10,
                          qPrintable(QString::number(writer.lastWritten())));
+        }
+    }
+
+    // The pieces before the first changed byte are taken over from the last
+    // entry; an edit right at, before or after a cut must still leave the
+    // pieces where cutting the whole document puts them, and read back.
+    void editsAroundACutKeepThePieces() {
+        Journal journal;
+        QByteArray document = documentLike(300000, 5);
+        QVERIFY(journal.writer.write(entryOf(document)));
+        const std::vector<qsizetype> cuts = JournalWriter::cuts(document);
+        QVERIFY(cuts.size() > 12);
+        for (const qsizetype cut : {cuts[3], cuts[7], cuts[11], cuts.back()}) {
+            for (const qsizetype at : {cut - 1, cut, cut + 1}) {
+                document[at] = char(document[at] ^ 0x5a); // a changed byte
+                QVERIFY(journal.writer.write(entryOf(document)));
+                QCOMPARE(JournalFile::read(journal.path)->documentBytes, document);
+                QCOMPARE(journal.writer.pieceStarts(), startsOf(document));
+                document.insert(at, "z"); // a byte more, moving what follows
+                QVERIFY(journal.writer.write(entryOf(document)));
+                QCOMPARE(JournalFile::read(journal.path)->documentBytes, document);
+                QCOMPARE(journal.writer.pieceStarts(), startsOf(document));
+            }
+        }
+        // Cut short inside the last piece, then to right after a cut.
+        for (const qsizetype size : {document.size() - 10, cuts[5] + 1, cuts[5]}) {
+            document.truncate(size);
+            QVERIFY(journal.writer.write(entryOf(document)));
+            QCOMPARE(JournalFile::read(journal.path)->documentBytes, document);
+            QCOMPARE(journal.writer.pieceStarts(), startsOf(document));
         }
     }
 
