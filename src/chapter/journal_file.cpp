@@ -29,16 +29,17 @@ quint32 crcOf(QByteArrayView bytes) {
         crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), z_size_t(bytes.size())));
 }
 
+// The payload is the kind, then the body; its CRC is taken in two steps so
+// the body is not copied once more on its way into the log.
 void addRecord(QByteArray* log, char kind, QByteArrayView body) {
-    QByteArray payload;
-    payload.reserve(body.size() + 1);
-    payload.append(kind);
-    payload.append(body);
+    uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(&kind), 1);
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(body.data()), z_size_t(body.size()));
     char head[kRecordHead];
-    qToBigEndian(quint32(payload.size()), head);
-    qToBigEndian(crcOf(payload), head + 4);
+    qToBigEndian(quint32(body.size() + 1), head);
+    qToBigEndian(quint32(crc), head + 4);
     log->append(head, kRecordHead);
-    log->append(payload);
+    log->append(kind);
+    log->append(body.data(), body.size());
 }
 
 std::optional<JournalEntry> decodeWhole(const QByteArray& bytes) {

@@ -15,6 +15,8 @@ constexpr qsizetype kMaxPiece = 64 * 1024;
 // A cut where 13 bits of the rolling hash are clear: one place in 8 K. The
 // hash moves one bit up per byte, so these bits come from the last 40 or so.
 constexpr quint64 kCutMask = quint64(0x1FFF) << 24;
+// The bytes the hash has seen at the earliest cut of a piece.
+constexpr qsizetype kWindow = 64;
 
 constexpr std::array<quint64, 256> gearTable() {
     std::array<quint64, 256> table{};
@@ -30,15 +32,8 @@ constexpr std::array<quint64, 256> gearTable() {
 }
 constexpr std::array<quint64, 256> kGear = gearTable();
 
-qsizetype commonPrefix(QByteArrayView a, QByteArrayView b) {
-    const qsizetype size = std::min(a.size(), b.size());
-    constexpr qsizetype kStep = 4096;
-    qsizetype at = 0;
-    while (at + kStep <= size && std::memcmp(a.data() + at, b.data() + at, kStep) == 0)
-        at += kStep;
-    while (at < size && a[at] == b[at])
-        ++at;
-    return at;
+bool sameBytes(QByteArrayView a, QByteArrayView b, qsizetype from, qsizetype to) {
+    return std::memcmp(a.data() + from, b.data() + from, size_t(to - from)) == 0;
 }
 } // namespace
 
@@ -54,7 +49,7 @@ std::vector<qsizetype> JournalWriter::cuts(QByteArrayView bytes, qsizetype from)
         qsizetype at = start + kMinPiece;
         quint64 hash = 0;
         // The hash needs its window of bytes before the earliest cut.
-        for (qsizetype i = at - 64; i < at; ++i)
+        for (qsizetype i = at - kWindow; i < at; ++i)
             hash = (hash << 1) + kGear[data[i]];
         while (at < end && (hash & kCutMask) != 0)
             hash = (hash << 1) + kGear[data[at++]];
@@ -92,6 +87,7 @@ void JournalWriter::remember(const QByteArray& bytes, std::vector<Piece> pieces)
 bool JournalWriter::startAnew(const JournalEntry& entry, QString* error) {
     const QByteArray& bytes = entry.documentBytes;
     QByteArray log = JournalFile::header();
+    log.reserve(bytes.size() + bytes.size() / 256 + 4096); // the pieces' record heads and the snapshot
     std::vector<Piece> pieces;
     std::vector<qint64> records;
     std::vector<qsizetype> starts = cuts(bytes);
@@ -120,29 +116,48 @@ bool JournalWriter::write(const JournalEntry& entry, QString* error) {
     // small and quick to read after a crash.
     if (m_fileSize < 0 || bytes.isEmpty() || m_fileSize > 2 * bytes.size() + kMaxPiece)
         return startAnew(entry, error);
+    // The last entry's cuts stand as far as the bytes that decide them are
+    // the same; cutting goes on from the first that may not. In an archive
+    // only the header's CRC and sizes, the edit and the directory change,
+    // and typing changes it late more often than early.
+    struct Span {
+        qsizetype at = 0;
+        qsizetype length = 0;
+        const Piece* same = nullptr; // the last entry's piece with these very bytes
+    };
+    std::vector<Span> spans;
+    qsizetype from = 0;
+    for (const Piece& piece : m_pieces) {
+        const qsizetype end = piece.at + piece.length;
+        // The last piece ends where the bytes did, not at a cut.
+        if (end >= m_last.size() || end >= bytes.size())
+            break;
+        const qsizetype decided = piece.at + kMinPiece - kWindow;
+        if (!sameBytes(m_last, bytes, decided, end))
+            break;
+        spans.push_back(
+            {piece.at, piece.length, sameBytes(m_last, bytes, piece.at, decided) ? &piece : nullptr});
+        from = end;
+    }
+    const std::vector<qsizetype> more = cuts(bytes, from);
+    for (size_t i = 0; i <= more.size(); ++i) {
+        const qsizetype at = i == 0 ? from : more[i - 1];
+        spans.push_back({at, (i < more.size() ? more[i] : bytes.size()) - at, nullptr});
+    }
+
     QByteArray appended;
     std::vector<Piece> pieces;
     std::vector<qint64> records;
-    // Typing changes the archive late more often than early: the last
-    // entry's pieces that end before the first changed byte are the same
-    // pieces, cut at the same places, and are named again as they are.
-    const qsizetype same = commonPrefix(m_last, bytes);
-    qsizetype from = 0;
-    for (const Piece& piece : m_pieces) {
-        if (piece.at + piece.length >= same)
-            break;
-        pieces.push_back(piece);
-        records.push_back(piece.record);
-        from = piece.at + piece.length;
-    }
-    std::vector<qsizetype> starts = cuts(bytes, from);
-    starts.insert(starts.begin(), from);
-    pieces.reserve(pieces.size() + starts.size());
-    records.reserve(records.size() + starts.size());
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const qsizetype at = starts[i];
-        const qsizetype length = (i + 1 < starts.size() ? starts[i + 1] : bytes.size()) - at;
-        const char* data = bytes.constData() + at;
+    pieces.reserve(spans.size());
+    records.reserve(spans.size());
+    for (const Span& span : spans) {
+        if (span.same) {
+            pieces.push_back({span.same->record, span.at, span.length, span.same->hash});
+            records.push_back(span.same->record);
+            continue;
+        }
+        const char* data = bytes.constData() + span.at;
+        const qsizetype length = span.length;
         qint64 record = -1;
         // A hash only finds candidates; a piece is reused when its bytes are
         // the same, byte for byte.
@@ -157,7 +172,7 @@ bool JournalWriter::write(const JournalEntry& entry, QString* error) {
             record = m_fileSize + appended.size();
             JournalFile::addPiece(&appended, QByteArrayView(data, length));
         }
-        pieces.push_back({record, at, length, hash});
+        pieces.push_back({record, span.at, length, hash});
         records.push_back(record);
     }
     JournalFile::addSnapshot(&appended, entry, records);

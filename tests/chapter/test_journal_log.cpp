@@ -111,17 +111,18 @@ private Q_SLOTS:
         }
     }
 
-    // The pieces before the first changed byte are taken over from the last
-    // entry; an edit right at, before or after a cut must still leave the
-    // pieces where cutting the whole document puts them, and read back.
+    // The last entry's cuts are kept as far as the bytes that decide them are
+    // the same; an edit right at, before or after a cut, or where the hash
+    // starts to look for the next one, must still leave the pieces where
+    // cutting the whole document puts them, and read back.
     void editsAroundACutKeepThePieces() {
         Journal journal;
         QByteArray document = documentLike(300000, 5);
         QVERIFY(journal.writer.write(entryOf(document)));
         const std::vector<qsizetype> cuts = JournalWriter::cuts(document);
         QVERIFY(cuts.size() > 12);
-        for (const qsizetype cut : {cuts[3], cuts[7], cuts[11], cuts.back()}) {
-            for (const qsizetype at : {cut - 1, cut, cut + 1}) {
+        for (const qsizetype cut : {cuts[3], cuts[7], cuts[11], cuts[cuts.size() - 2]}) {
+            for (const qsizetype at : {cut - 1, cut, cut + 1, cut + 2000}) {
                 document[at] = char(document[at] ^ 0x5a); // a changed byte
                 QVERIFY(journal.writer.write(entryOf(document)));
                 QCOMPARE(JournalFile::read(journal.path)->documentBytes, document);
