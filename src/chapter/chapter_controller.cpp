@@ -572,6 +572,7 @@ void ChapterController::entryRenamed(const QString& oldPath, const QString& newP
     m_owner.entryRenamed(oldPath, newPath);
     m_selection = {}; // named by the old path: taken anew at the next refresh
     ownerChanged();
+    m_journal->follow();
 }
 
 void ChapterController::entryRemoved(const QString& path) {

@@ -23,6 +23,9 @@ public:
     // a new log.
     void forget();
 
+    // Whether this writer has a log on disk that it wrote.
+    bool hasLog() const { return m_fileSize >= 0; }
+
     // The size of the last append, or of the whole file when it was
     // started anew (for tests and figures).
     qint64 lastWritten() const { return m_lastWritten; }

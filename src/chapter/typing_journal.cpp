@@ -38,9 +38,20 @@ void TypingJournal::flush() {
     }
 }
 
+void TypingJournal::follow() {
+    if (m_stopped || !m_editor || !m_writer.hasLog())
+        return;
+    m_timer->stop();
+    writeEntry();
+}
+
 void TypingJournal::write() {
     if (m_stopped || !m_editor || !m_editor->isModified())
         return;
+    writeEntry();
+}
+
+void TypingJournal::writeEntry() {
     JournalEntry entry;
     m_whose(&entry.target, &entry.name);
     QString error;

@@ -33,6 +33,10 @@ public:
     QString path() const { return m_path; }
     // Writes now when something is pending (before a risky step).
     void flush();
+    // The document's file was renamed or moved: a journal already written
+    // names it anew at once, or after a crash the text would be offered for
+    // a file that is gone.
+    void follow();
     // A clean end: every text is in its files, the journal is not needed.
     void discard();
     void setIntervalMs(int ms);
@@ -40,6 +44,7 @@ public:
 private:
     void edited();
     void write();
+    void writeEntry();
 
     QString m_path;
     JournalWriter m_writer;

@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -396,6 +397,36 @@ QList<Sequence> sequences() {
          {},
          1,
          A},
+
+        {"a chapter renamed with unsaved text, then a crash: the text is offered under its new name",
+         [](Desk& d) {
+             {
+                 Run killed(d);
+                 killed.select(kCh1);
+                 killed.clickText();
+                 killed.type(A);                       // after the last refresh
+                 killed.chapter()->journal()->flush(); // the journal names 第1章
+                 killed.select(kCh1);
+                 auto* nameBox = killed.catalog()->findChild<QLineEdit*>(QStringLiteral("名称编辑框"));
+                 QVERIFY(nameBox);
+                 nameBox->setText(QStringLiteral("楔子"));
+                 QTest::keyClick(nameBox, Qt::Key_Return);
+                 QVERIFY(QFileInfo::exists(d.path(QStringLiteral("书甲/卷一/楔子.ewd"))));
+             } // killed before the next refresh
+             Run next(d);
+             recovery::RecoveryWindow* offer = next.app->recovery()->recoveryWindow();
+             QVERIFY(offer);
+             QCOMPARE(offer->offers().size(), 1);
+             QCOMPARE(offer->offers().first().chapterFile, d.path(QStringLiteral("书甲/卷一/楔子.ewd")));
+             offer->setChoice(0, recovery::RecoveryWindow::Choice::UseCopy);
+             offer->apply();
+             QTRY_VERIFY(!next.app->recovery()->recoveryWindow());
+             QTRY_COMPARE(next.text(), own(kCh1) + A);
+             next.clickText();
+             next.close();
+         },
+         // No 第1章 comes back beside it.
+         {{books(kCh1), QStringLiteral("-")}, {books(QStringLiteral("书甲/卷一/楔子.ewd")), own(kCh1) + A}}},
     };
 }
 
