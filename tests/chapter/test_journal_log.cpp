@@ -1,6 +1,8 @@
 #include "chapter/journal_file.h"
 #include "chapter/journal_writer.h"
 
+#include "editor/ewd/ewd_codec.h"
+#include "editor/ewd/ewd_entry_cache.h"
 #include "platform/atomic_file.h"
 
 #include <QDataStream>
@@ -139,6 +141,50 @@ private Q_SLOTS:
             QVERIFY(journal.writer.write(entryOf(document)));
             QCOMPARE(JournalFile::read(journal.path)->documentBytes, document);
             QCOMPARE(journal.writer.pieceStarts(), startsOf(document));
+        }
+    }
+
+    // Real archives, as a chapter's saves make them: each edit also changes
+    // the text entry's header near the start and the directory at the end.
+    // Edits anywhere read back, and typing at the end appends two pieces.
+    void archivesOfATypedChapter() {
+        Journal journal;
+        QRandomGenerator random(11);
+        QString text;
+        for (int paragraph = 0; paragraph < 600; ++paragraph) {
+            for (int k = 0; k < 150; ++k)
+                text += QChar(0x4E00 + int(random.bounded(20000)));
+            text += QLatin1Char('\n');
+        }
+        yz::editor::EwdEntryCache cache;
+        const auto archive = [&cache](const QString& plain) {
+            yz::editor::EwdContent content;
+            yz::editor::EwdSheet sheet;
+            sheet.name = QStringLiteral("工作表1");
+            sheet.plain = true;
+            sheet.html = plain;
+            content.sheets << sheet;
+            return yz::editor::EwdCodec::write(content, QString(), &cache);
+        };
+        QByteArray document = archive(text);
+        QVERIFY(journal.writer.write(entryOf(document)));
+        for (int round = 0; round < 40; ++round) {
+            const bool atTheEnd = round % 2 == 0;
+            const qsizetype at = atTheEnd ? text.size() - 1 : random.bounded(text.size());
+            if (round % 5 == 4)
+                text.remove(at, std::min<qsizetype>(300, text.size() - at - 1));
+            else
+                text.insert(at, QStringLiteral("键入的字"));
+            document = archive(text);
+            QVERIFY(journal.writer.write(entryOf(document)));
+            QCOMPARE(JournalFile::read(journal.path)->documentBytes, document);
+            QCOMPARE(journal.writer.pieceStarts(), startsOf(document));
+            // At most the piece with the changed header and the last one (a
+            // log grown to twice the document starts anew, whole).
+            const bool appended = QFileInfo(journal.path).size() > journal.writer.lastWritten();
+            if (atTheEnd && round % 5 != 4 && appended)
+                QVERIFY2(journal.writer.lastWritten() < 2 * 64 * 1024 + 4096,
+                         qPrintable(QString::number(journal.writer.lastWritten())));
         }
     }
 
