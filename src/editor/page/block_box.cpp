@@ -32,7 +32,7 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
 
 BlockBox::BlockBox(const QTextBlock& block) : m_block(block) {}
 
-void BlockBox::layOut(qreal width, const QTextOption& defaults, qreal indentWidth, bool keepGlyphs) {
+void BlockBox::layOut(qreal width, const QTextOption& defaults, qreal indentWidth) {
     m_lines.clear();
     m_displaced = false;
     m_naturalEnd = m_reach = 0;
@@ -68,7 +68,6 @@ void BlockBox::layOut(qreal width, const QTextOption& defaults, qreal indentWidt
     if (format.nonBreakableLines())
         option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
-    layout->setCacheEnabled(keepGlyphs);
 
     qreal y = 0;
     qreal bottom = 0;

@@ -21,11 +21,10 @@ public:
     const QTextBlock& block() const { return m_block; }
     int position() const { return m_block.position(); }
 
-    // Breaks the paragraph into lines for a column `width` wide. With
-    // `keepGlyphs` the shaped text stays with the lines: a paragraph being
-    // typed into is painted at every key and caret blink, and Qt would shape
-    // it again for each paint.
-    void layOut(qreal width, const QTextOption& defaults, qreal indentWidth, bool keepGlyphs = false);
+    // Breaks the paragraph into lines for a column `width` wide. Whether
+    // its shaped glyphs stay with the lines is left to the layout's own
+    // flag: the view keeps them for the paragraph being written.
+    void layOut(qreal width, const QTextOption& defaults, qreal indentWidth);
     // Puts the first line's top at `y` and the column's left edge at `x`; a
     // line that would cross the foot of a page starts the next page. Returns
     // where the paragraph ends.

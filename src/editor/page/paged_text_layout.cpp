@@ -104,13 +104,13 @@ std::vector<PagedTextLayout::Item> PagedTextLayout::itemsFor(int from, int to, b
     return items;
 }
 
-void PagedTextLayout::layOutItem(Item& item, bool keepGlyphs) {
+void PagedTextLayout::layOutItem(Item& item) {
     const QTextOption defaults = document()->defaultTextOption();
     const qreal indentWidth = document()->indentWidth();
     if (item.table)
         item.table->layOut(m_width, defaults, indentWidth);
     else
-        item.block.layOut(m_width, defaults, indentWidth, keepGlyphs);
+        item.block.layOut(m_width, defaults, indentWidth);
 }
 
 void PagedTextLayout::layOutAll() {
@@ -338,11 +338,9 @@ size_t PagedTextLayout::replaceItems(size_t first, size_t last, int delta, bool 
         last + 1 < m_items.size() ? m_items[last + 1].start : document()->characterCount() - delta;
     bool supported = true;
     std::vector<Item> fresh = itemsFor(m_items[first].start, oldEnd + delta, &supported);
-    // The paragraphs of a key or two keep their glyphs for the paints that
-    // follow; those of a long paste need not.
     if (layOut)
         for (Item& item : fresh)
-            layOutItem(item, fresh.size() <= 4);
+            layOutItem(item);
     const size_t count = fresh.size();
     m_items.erase(m_items.begin() + qsizetype(first), m_items.begin() + qsizetype(last) + 1);
     m_items.insert(m_items.begin() + qsizetype(first), std::make_move_iterator(fresh.begin()),

@@ -79,7 +79,7 @@ private:
     // Items for the document's positions [from, to), which must begin and
     // end on item boundaries.
     std::vector<Item> itemsFor(int from, int to, bool* supported) const;
-    void layOutItem(Item& item, bool keepGlyphs = false);
+    void layOutItem(Item& item);
     // Puts fresh items for what items [first, last] held, shifting those
     // after by `delta`; returns how many came in.
     size_t replaceItems(size_t first, size_t last, int delta, bool layOut);
