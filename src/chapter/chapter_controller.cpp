@@ -44,7 +44,8 @@ ChapterController::ChapterController(const DataDir& dir, editor::DocumentEditor*
               *name = m_owner.isOwned() ? m_working.chapter() : QString();
           },
           this)),
-      m_previous(LastDocument::read(dir)), m_tally(dir.tallyFile()) {
+      m_previous(LastDocument::read(dir)),
+      m_tally(dir.tallyFile(), dir.inData(QStringLiteral("设置/今日字数已计.txt"))) {
     // The record is written again only once the document has another home.
     m_recorded = m_previous;
     m_statusTimer->setObjectName(QStringLiteral("时钟2"));
@@ -112,7 +113,7 @@ void ChapterController::refresh() {
         return;
 
     m_chapterCount = WordCounter::count(m_editor->sheetFacet()->currentSheetText());
-    m_tally.refresh(m_chapterCount);
+    m_tally.refresh(m_chapterCount, documentFile());
     showStatusTexts();
     saveChapterAndBackup();
 }
@@ -526,7 +527,7 @@ void ChapterController::showStatusNow() {
     const bool wasModified = m_editor->isModified();
     const bool wasBehind = m_chapterBehind;
     m_chapterCount = WordCounter::count(m_editor->sheetFacet()->currentSheetText());
-    m_tally.refresh(m_chapterCount);
+    m_tally.refresh(m_chapterCount, documentFile());
     showStatusTexts();
     // A chapter only looked at is not written for them; the next refresh
     // (a click into it) brings them into the file.
@@ -570,6 +571,7 @@ void ChapterController::onItemRenamed(int depth, const QString& name) {
 
 void ChapterController::entryRenamed(const QString& oldPath, const QString& newPath) {
     m_owner.entryRenamed(oldPath, newPath);
+    m_tally.documentRenamed(oldPath, newPath);
     m_selection = {}; // named by the old path: taken anew at the next refresh
     ownerChanged();
     m_journal->follow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace yz::chapter {
@@ -9,13 +10,25 @@ namespace yz::chapter {
 // word count of the chapter now in the editor. The tally file holds one
 // decimal number and nothing else; it is read at every status refresh and
 // written once, at shut-down.
+//
+// A document's count is added to the stored tally once: the shut-down that
+// adds a document's count also records, in `countedPath`, how much of it the
+// tally holds now. When the same document is in the editor again (reopened
+// at the next start, a draft taken up again), only what it grew or shrank
+// since counts; without the record a restart with nothing typed would show
+// the chapter twice.
 class DailyTally {
 public:
-    explicit DailyTally(QString filePath);
+    explicit DailyTally(QString filePath, QString countedPath = QString());
 
     // Reads the stored tally (creating an empty file when there is none) and
-    // returns the stored tally plus `chapterCount` as today's count.
-    qint64 refresh(qint64 chapterCount);
+    // returns the stored tally plus `chapterCount` as today's count, less
+    // what the tally holds of `document` (its file; empty for text of no
+    // file) already.
+    qint64 refresh(qint64 chapterCount, const QString& document = QString());
+    // A file or folder was renamed or moved: the documents in it keep what
+    // they have counted.
+    void documentRenamed(const QString& oldPath, const QString& newPath);
 
     qint64 today() const { return m_today; }
     bool hasRefreshed() const { return m_refreshed; }
@@ -30,9 +43,19 @@ public:
     static qint64 readStored(const QByteArray& content);
 
 private:
+    void loadCounted();
+    bool writeCounted(QString* error) const;
+
     QString m_filePath;
+    QString m_countedPath;
     qint64 m_today = 0;
     bool m_refreshed = false;
+    bool m_countedLoaded = false;
+    // What the stored tally holds of each document, by its file.
+    QHash<QString, qint64> m_counted;
+    // The document of the last refresh and its count.
+    QString m_document;
+    qint64 m_documentCount = 0;
 };
 
 } // namespace yz::chapter

@@ -20,6 +20,8 @@ QString backupKindLabel(BackupKind kind) {
         return QStringLiteral("手动");
     case BackupKind::PreRestore:
         return QStringLiteral("恢复前");
+    case BackupKind::PreCrash:
+        return QStringLiteral("崩溃前");
     case BackupKind::Draft:
         return QStringLiteral("草稿");
     }
@@ -27,7 +29,29 @@ QString backupKindLabel(BackupKind kind) {
 }
 
 bool isTimeStamped(BackupKind kind) {
+    return kind == BackupKind::Timed || kind == BackupKind::PreRestore || kind == BackupKind::PreCrash;
+}
+
+bool isPrunable(BackupKind kind) {
     return kind == BackupKind::Timed || kind == BackupKind::PreRestore;
+}
+
+bool isWorkingCopy(BackupKind kind) {
+    switch (kind) {
+    case BackupKind::Automatic:
+    case BackupKind::Enter1:
+    case BackupKind::Enter2:
+    case BackupKind::Capsule:
+    case BackupKind::ClosingCapsule:
+    case BackupKind::Timed:
+    case BackupKind::Manual:
+        return true;
+    case BackupKind::PreRestore:
+    case BackupKind::PreCrash:
+    case BackupKind::Draft:
+        break;
+    }
+    return false;
 }
 
 QDateTime BackupCopy::time() const {

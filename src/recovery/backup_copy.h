@@ -6,8 +6,9 @@
 namespace yz::recovery {
 
 // The kinds of copy found in the backup folder: the seven the working chapter
-// writes, and the copy of the document taken just before a restore replaced
-// it (so that the restore itself can be taken back).
+// writes, the copy of the document taken just before a restore replaced it
+// (so that the restore itself can be taken back), and the text a crash left
+// that was offered at the next start (kept whatever the author chose then).
 enum class BackupKind {
     Automatic,
     Enter1,
@@ -17,14 +18,21 @@ enum class BackupKind {
     Timed,
     Manual,
     PreRestore,
+    PreCrash,
     Draft, // text of no chapter and no file, kept in the drafts folder
 };
 
 // What the browser's kind column shows: 自动, 回车1, 定时 ...
 QString backupKindLabel(BackupKind kind);
 // Kinds whose names carry the time of writing, so that a folder collects one
-// per save; only these are ever pruned by the retention setting.
+// per save.
 bool isTimeStamped(BackupKind kind);
+// Kinds the retention setting thins out. Text a crash left stays until the
+// author deletes it: nobody else knows whether it is still wanted.
+bool isPrunable(BackupKind kind);
+// The copies the working chapter itself writes while the author types: only
+// these can hold text a crash took from the chapter.
+bool isWorkingCopy(BackupKind kind);
 
 // One file of the backup folder, as read from its name and directory entry.
 struct BackupCopy {

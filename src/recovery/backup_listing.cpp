@@ -32,6 +32,7 @@ const QList<Suffix>& suffixes() {
         {BackupKind::Timed, BackupNames::suffix(CopyKind::Timed)},
         {BackupKind::Manual, BackupNames::suffix(CopyKind::Manual)},
         {BackupKind::PreRestore, QStringLiteral("-恢复前备份.ewd")},
+        {BackupKind::PreCrash, QStringLiteral("-崩溃前副本.ewd")},
     };
     return table;
 }
@@ -220,8 +221,15 @@ QList<BackupCopy> BackupListing::forChapter(const QList<BackupCopy>& copies, con
     return out;
 }
 
+QString BackupListing::stampedName(BackupKind kind, const QString& chapter, const QDateTime& at) {
+    for (const Suffix& suffix : suffixes())
+        if (suffix.kind == kind)
+            return chapter::BackupNames::timeText(at) + chapter + suffix.text;
+    return QString();
+}
+
 QString BackupListing::preRestoreName(const QString& chapter, const QDateTime& at) {
-    return chapter::BackupNames::timeText(at) + chapter + suffixes().last().text;
+    return stampedName(BackupKind::PreRestore, chapter, at);
 }
 
 qint64 BackupListing::folderSize(const QList<BackupCopy>& copies) {

@@ -8,10 +8,12 @@
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace yz::recovery {
@@ -60,6 +62,28 @@ bool sameDocument(const QByteArray& a, const QByteArray& b) {
            left.content == right.content;
 }
 
+// Offers the author has answered, one line each: the SHA-256 of the copy's
+// bytes and the chapter file (empty for text of no chapter).
+QString answeredFile(const DataDir& dir) {
+    return dir.inData(QStringLiteral("设置/已答复的恢复.txt"));
+}
+
+constexpr int answeredKept = 500;
+
+QByteArray answeredKey(const QByteArray& copyBytes, const QString& chapterFile) {
+    return QCryptographicHash::hash(copyBytes, QCryptographicHash::Sha256).toHex() + '\t' +
+           chapterFile.toUtf8();
+}
+
+QList<QByteArray> readAnswered(const DataDir& dir) {
+    QByteArray bytes;
+    if (!AtomicFile::read(answeredFile(dir), &bytes))
+        return {};
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
 bool hasText(const CopyText& copy) {
     return copy.ok() && !copy.text.trimmed().isEmpty();
 }
@@ -92,6 +116,11 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
 
     if (lastRun.unclean) {
         for (const BackupCopy& copy : BackupListing::list(dir.backups())) {
+            // Copies kept on purpose (before a restore, text of an earlier
+            // crash) are not text the crash took: offering them would bring
+            // the same offer back after every crash.
+            if (!isWorkingCopy(copy.kind))
+                continue;
             if (copy.chapter.isEmpty() &&
                 (!lastRun.started.isValid() || copy.modified < lastRun.started.toUTC()))
                 continue; // text of no chapter from some earlier run
@@ -129,6 +158,9 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
         byTarget[target].append({path, QStringLiteral("未完成的保存"), file.lastModified().toUTC(), target});
         nameOf[target] = QFileInfo(target).completeBaseName();
     }
+
+    const QList<QByteArray> answeredList = readAnswered(dir);
+    const QSet<QByteArray> answered(answeredList.cbegin(), answeredList.cend());
 
     // The newest drafts, to tell text of no chapter that is kept already.
     QList<QByteArray> drafts;
@@ -171,6 +203,9 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
                 break; // could only be opened in the editor, which needs its password
             if (exists ? sameDocument(copy.bytes, chapterBytes) : !isProtected && !hasText(copy))
                 break;
+            // Answered at an earlier start, and kept as a 崩溃前副本 then.
+            if (answered.contains(answeredKey(copy.bytes, chapterFile)))
+                break;
             // Text of no chapter that a draft holds already is not lost.
             if (chapterFile.isEmpty() &&
                 std::any_of(drafts.cbegin(), drafts.cend(),
@@ -193,6 +228,45 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
     std::sort(result.offers.begin(), result.offers.end(),
               [](const RecoveryOffer& a, const RecoveryOffer& b) { return a.chapterFile < b.chapterFile; });
     return result;
+}
+
+QString CrashScan::keepOffered(const RecoveryOffer& offer, const DataDir& dir, QString* error) {
+    if (!QDir().mkpath(dir.backups())) {
+        if (error)
+            *error = QStringLiteral("无法建立备份文件夹 %1").arg(dir.backups());
+        return QString();
+    }
+    // Named after the time the text was written, so the same offer made at
+    // two starts finds its copy again instead of writing a second one.
+    QDateTime at = offer.copyTime.toLocalTime();
+    for (int attempt = 0; attempt < 60; ++attempt, at = at.addSecs(1)) {
+        const QString path = DataDir::join(
+            dir.backups(), BackupListing::stampedName(BackupKind::PreCrash, offer.chapterName, at));
+        QByteArray existing;
+        if (QFileInfo::exists(path)) {
+            if (AtomicFile::read(path, &existing) && existing == offer.copyBytes)
+                return path;
+            continue; // another text of the same second
+        }
+        return AtomicFile::write(path, offer.copyBytes, error) ? path : QString();
+    }
+    if (error)
+        *error = QStringLiteral("备份文件夹中同一时间的崩溃前副本太多");
+    return QString();
+}
+
+bool CrashScan::recordAnswered(const DataDir& dir, const QList<RecoveryOffer>& offers, QString* error) {
+    QList<QByteArray> lines = readAnswered(dir);
+    for (const RecoveryOffer& offer : offers)
+        lines.append(answeredKey(offer.copyBytes, offer.chapterFile));
+    if (lines.size() > answeredKept)
+        lines = lines.mid(lines.size() - answeredKept);
+    if (!QDir().mkpath(QFileInfo(answeredFile(dir)).path())) {
+        if (error)
+            *error = QStringLiteral("无法建立文件夹 %1").arg(QFileInfo(answeredFile(dir)).path());
+        return false;
+    }
+    return AtomicFile::write(answeredFile(dir), lines.join('\n') + '\n', error);
 }
 
 bool CrashScan::useCopy(const RecoveryOffer& offer, const DataDir& dir, const QDateTime& now,

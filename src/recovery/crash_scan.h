@@ -30,6 +30,8 @@ struct RecoveryOffer {
     QByteArray copyBytes;    // read at start, before any save can replace the file
     QByteArray chapterBytes; // empty when the chapter file does not exist
     bool isProtected = false;
+    // The 崩溃前副本 that keeps the copy's text; empty until written.
+    QString keptCopy;
 };
 
 class CrashScan {
@@ -48,6 +50,19 @@ public:
     // The temporary file a save writes beside its target before renaming it
     // (第1章.ewd.AbC123); empty when `fileName` is none.
     static QString leftoverTarget(const QString& fileName);
+
+    // Keeps the offered text as a 崩溃前副本 in the backup folder, where the
+    // backup browser lists it until the author deletes it: whatever the
+    // author then chooses, and whatever this run writes over the journal and
+    // the automatic copies, the text stays findable. The copy's path, or
+    // empty with `error`.
+    static QString keepOffered(const RecoveryOffer& offer, const DataDir& dir, QString* error = nullptr);
+
+    // The author answered the offer ("确定"): these offers, whose text is kept
+    // as 崩溃前副本, are not made again at a later start. Closing the offer
+    // without an answer records nothing, so it comes back.
+    static bool recordAnswered(const DataDir& dir, const QList<RecoveryOffer>& offers,
+                               QString* error = nullptr);
 
     // The author chose the copy for a chapter file: the chapter's own bytes
     // are kept first as a 恢复前 copy in the backup folder, then the copy's

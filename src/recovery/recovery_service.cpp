@@ -9,6 +9,7 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "platform/clock.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
 
 #include <QDir>
@@ -52,6 +53,16 @@ void RecoveryService::offerAtStart() {
         for (const QString& leftover : std::as_const(m_scan.leftovers))
             QFile::remove(leftover);
         return;
+    }
+    // Before the author is asked anything: this run's typing overwrites the
+    // journal and the automatic copies the offer was read from.
+    for (RecoveryOffer& offer : m_scan.offers) {
+        QString error;
+        offer.keptCopy = CrashScan::keepOffered(offer, m_dir, &error);
+        if (offer.keptCopy.isEmpty())
+            qCWarning(lcSave).noquote() << "崩溃前副本没能写入：" << offer.chapterName << error;
+        else
+            qCInfo(lcSave).noquote() << "崩溃前的文字另存为" << offer.keptCopy;
     }
     m_window = new RecoveryWindow(m_dir, m_clock, m_prompter, std::move(m_scan), m_mainWindow);
     m_window->setAttribute(Qt::WA_DeleteOnClose);

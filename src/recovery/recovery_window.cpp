@@ -4,6 +4,7 @@
 #include "line_diff.h"
 
 #include "platform/clock.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
 
 #include <QCloseEvent>
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -22,6 +25,22 @@ namespace yz::recovery {
 namespace {
 
 enum Column { ChapterColumn, CopyColumn, TimeColumn, ChoiceColumn, CompareColumn, ColumnCount };
+
+// The safer choice for Enter: the copy, where it is newer (every offer is)
+// and holds more text than the chapter file. A shorter copy may be a slip
+// (a deleted paragraph), so there the chapter file stays unless the author
+// says otherwise; the copy's text is kept as a 崩溃前副本 either way.
+bool copyIsAhead(const RecoveryOffer& offer) {
+    if (offer.isProtected)
+        return false; // its length cannot be told without the password
+    const CopyText copy = CopyReader::fromBytes(offer.copyBytes);
+    if (!copy.ok())
+        return false;
+    if (offer.chapterFile.isEmpty() || !offer.chapterExists)
+        return copy.characters > 0;
+    const CopyText chapter = CopyReader::fromBytes(offer.chapterBytes);
+    return !chapter.ok() || copy.characters > chapter.characters;
+}
 
 } // namespace
 
@@ -39,7 +58,8 @@ RecoveryWindow::RecoveryWindow(const DataDir& dir, const Clock* clock, Prompter*
         QStringLiteral(
             "砚舟上次没有正常关闭，或有保存没有完成。下面的章节有比章节文件更新、内容也不同的副本。"
             "请为每个章节选择保留章节文件还是采用副本；采用副本时，章节原来的文字会另存为"
-            "“恢复前”副本，可在“备份浏览”中找回。"),
+            "“恢复前”副本。无论怎样选择，副本的文字都已另存为“崩溃前”副本，"
+            "可在“备份浏览”中找回，直到您自己删除它。"),
         this);
     intro->setWordWrap(true);
 
@@ -74,6 +94,8 @@ RecoveryWindow::RecoveryWindow(const DataDir& dir, const Clock* clock, Prompter*
                                                     : QStringLiteral("采用副本"),
                         int(Choice::UseCopy));
         m_table->setCellWidget(row, ChoiceColumn, choice);
+        if (copyIsAhead(offer))
+            choice->setCurrentIndex(choice->findData(int(Choice::UseCopy)));
         auto* compareButton = new QPushButton(QStringLiteral("对比"), m_table);
         compareButton->setObjectName(QStringLiteral("对比%1").arg(row));
         connect(compareButton, &QPushButton::clicked, this, [this, row] { compare(row); });
@@ -150,6 +172,7 @@ void RecoveryWindow::apply() {
     if (m_finished)
         return;
     QStringList failures;
+    QSet<int> failedRows;
     bool opened = false;
     for (int row = 0; row < m_scan.offers.size(); ++row) {
         const QComboBox* box = choiceBox(row);
@@ -164,8 +187,10 @@ void RecoveryWindow::apply() {
             continue;
         }
         QString error;
-        if (!CrashScan::useCopy(offer, m_dir, m_clock->now(), &error))
+        if (!CrashScan::useCopy(offer, m_dir, m_clock->now(), &error)) {
             failures << QStringLiteral("%1：%2").arg(offer.chapterName, error);
+            failedRows.insert(row);
+        }
     }
     if (!failures.isEmpty()) {
         // The leftovers stay where a choice failed: their text is not safe yet.
@@ -175,6 +200,15 @@ void RecoveryWindow::apply() {
         request.icon = MessageIcon::Warning;
         m_prompter->message(request);
     }
+    // Answered: what is kept as a 崩溃前副本 (and did not fail to go where
+    // the author wanted it) is not offered again.
+    QList<RecoveryOffer> answered;
+    for (int row = 0; row < m_scan.offers.size(); ++row)
+        if (!m_scan.offers.at(row).keptCopy.isEmpty() && !failedRows.contains(row))
+            answered.append(m_scan.offers.at(row));
+    QString recordError;
+    if (!CrashScan::recordAnswered(m_dir, answered, &recordError))
+        qCWarning(lcSave).noquote() << "没能记下已答复的恢复：" << recordError;
     finish();
     if (failures.isEmpty())
         for (const QString& leftover : std::as_const(m_scan.leftovers))
@@ -185,6 +219,14 @@ void RecoveryWindow::apply() {
 void RecoveryWindow::finish() {
     m_finished = true;
     Q_EMIT done();
+}
+
+void RecoveryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        apply();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RecoveryWindow::closeEvent(QCloseEvent* event) {

@@ -53,6 +53,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter anywhere in the window is "确定", as in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QComboBox* choiceBox(int row) const;

@@ -46,7 +46,7 @@ QStringList Retention::excess(const QString& backupFolder, int keep) {
     // after the first `keep` goes.
     QHash<QString, int> seen;
     for (const BackupCopy& copy : BackupListing::list(backupFolder)) {
-        if (!isTimeStamped(copy.kind))
+        if (!isPrunable(copy.kind))
             continue;
         const QString key = QString::number(int(copy.kind)) + QLatin1Char('/') + copy.chapter;
         if (++seen[key] > keep)

@@ -83,6 +83,39 @@ private Q_SLOTS:
         QCOMPARE(nextRun.refresh(0), qint64(1100));
     }
 
+    // A document reopened at the next start (or a draft taken up again)
+    // adds only what it grew since the tally took it in; another document
+    // adds all of its count, as before.
+    void aReopenedDocumentCountsOnce() {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("字配.ini"));
+        const QString counted = tmp.filePath(QStringLiteral("设置/今日字数已计.txt"));
+        const QString chapter = tmp.filePath(QStringLiteral("书/卷/第1章.ewd"));
+        const QString other = tmp.filePath(QStringLiteral("书/卷/第2章.ewd"));
+        QVERIFY(AtomicFile::write(path, "1000"));
+        {
+            DailyTally run(path, counted);
+            QCOMPARE(run.refresh(92, chapter), qint64(1092));
+            QVERIFY(run.writeAtShutdown());
+        }
+        {
+            DailyTally restart(path, counted);
+            QCOMPARE(restart.refresh(92, chapter), qint64(1092)); // nothing typed: as it was
+            QCOMPARE(restart.refresh(100, chapter), qint64(1100));
+            QCOMPARE(restart.refresh(50, other), qint64(1142));
+            QCOMPARE(restart.refresh(100, chapter), qint64(1100));
+            QVERIFY(restart.writeAtShutdown());
+        }
+        {
+            // The chapter's volume was renamed: it is still the same document.
+            DailyTally renamed(path, counted);
+            renamed.documentRenamed(tmp.filePath(QStringLiteral("书/卷")),
+                                    tmp.filePath(QStringLiteral("书/新卷")));
+            QCOMPARE(renamed.refresh(100, tmp.filePath(QStringLiteral("书/新卷/第1章.ewd"))), qint64(1100));
+            QCOMPARE(renamed.refresh(7, QString()), qint64(1107)); // text of no file counts whole
+        }
+    }
+
     void missingTallyIsCreatedEmpty() {
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("字配.ini"));

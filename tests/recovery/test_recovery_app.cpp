@@ -20,9 +20,11 @@
 #include "progress/writing_tracker.h"
 #include "recovery/backup_browser.h"
 #include "recovery/backup_list_model.h"
+#include "recovery/backup_listing.h"
 #include "recovery/copy_reader.h"
 #include "recovery/recovery_service.h"
 #include "recovery/recovery_window.h"
+#include "recovery/retention.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +115,46 @@ private Q_SLOTS:
         next.offer()->apply(); // the choice stays on "保留章节文件"
         QCOMPARE(bytesOf(f.chapterFile), chapter);
         QCOMPARE(bytesOf(copy), ewd(QStringLiteral("崩溃前的文字")));
+    }
+
+    // Enter on the offer, whatever it chose, loses nothing: the offered text
+    // is a 崩溃前副本 the browser lists, the longer copy goes into the
+    // chapter, and the next start (killed again) has nothing to offer.
+    void enterOnTheOfferKeepsTheOfferedText_data() {
+        QTest::addColumn<QString>("copyText");
+        QTest::addColumn<bool>("chapterTakesCopy");
+        QTest::newRow("longer copy") << QStringLiteral("章节里的文字\n崩溃前写的一段") << true;
+        QTest::newRow("shorter copy") << QStringLiteral("章节里") << false;
+    }
+    void enterOnTheOfferKeepsTheOfferedText() {
+        QFETCH(QString, copyText);
+        QFETCH(bool, chapterTakesCopy);
+        Folder f;
+        { Run killed(f.run.path()); }
+        const QByteArray before = bytesOf(f.chapterFile);
+        f.newerCopy(ewd(copyText));
+        {
+            Run next(f.run.path());
+            QVERIFY(next.offer());
+            QTest::keyClick(next.offer(), Qt::Key_Return);
+            QTRY_VERIFY(!next.offer());
+            QCOMPARE(bytesOf(f.chapterFile), chapterTakesCopy ? ewd(copyText) : before);
+        }
+        const QList<BackupCopy> kept = [&] {
+            QList<BackupCopy> out;
+            for (const BackupCopy& copy : BackupListing::list(f.dir.backups()))
+                if (copy.kind == BackupKind::PreCrash)
+                    out.append(copy);
+            return out;
+        }();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().chapter, QStringLiteral("第1章"));
+        QCOMPARE(CopyReader::read(kept.first().path).text, copyText);
+        // Kept until the author deletes it: the retention setting leaves it.
+        QVERIFY(!Retention::excess(f.dir.backups(), 1).contains(kept.first().path));
+
+        Run again(f.run.path());
+        QVERIFY(!again.offer());
     }
 
     void noOfferAfterACleanRunOrForAnIdenticalCopy_data() {
