@@ -157,6 +157,23 @@ private Q_SLOTS:
         QVERIFY(!again.offer());
     }
 
+    // Closed without an answer, the offer comes back at the next start; its
+    // text is kept once, not once per start.
+    void anUnansweredOfferComesBackWithOneKeptCopy() {
+        Folder f;
+        { Run killed(f.run.path()); }
+        f.newerCopy(ewd(QStringLiteral("章节里的文字\n没答复的一段")));
+        for (int start = 0; start < 2; ++start) {
+            Run next(f.run.path());
+            QVERIFY(next.offer());
+            next.offer()->close();
+        }
+        int kept = 0;
+        for (const BackupCopy& copy : BackupListing::list(f.dir.backups()))
+            kept += copy.kind == BackupKind::PreCrash;
+        QCOMPARE(kept, 1);
+    }
+
     void noOfferAfterACleanRunOrForAnIdenticalCopy_data() {
         QTest::addColumn<bool>("closedCleanly");
         QTest::addColumn<bool>("sameText");
