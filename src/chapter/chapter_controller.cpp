@@ -1,9 +1,9 @@
 #include "chapter_controller.h"
 
-#include "backup_names.h"
+#include "copy_writer.h"
 #include "editor_event_watcher.h"
-#include "file_name_rule.h"
 #include "status_texts.h"
+#include "timed_saving.h"
 #include "typing_journal.h"
 #include "word_counter.h"
 
@@ -15,8 +15,6 @@
 #include "platform/log_categories.h"
 #include "platform/prompter.h"
 
-#include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QTextDocument>
@@ -27,33 +25,29 @@ namespace yz::chapter {
 namespace {
 
 constexpr int statusPeriodMs = 10000;
-constexpr int backupStartPeriodMs = 30000;
-constexpr int timedPeriodMs = 300000;
 
 } // namespace
 
 ChapterController::ChapterController(const DataDir& dir, editor::DocumentEditor* editor, Prompter* prompter,
                                      const Clock* clock, QObject* parent)
     : QObject(parent), m_dir(dir), m_editor(editor), m_prompter(prompter), m_clock(clock),
-      m_statusTimer(new QTimer(this)), m_backupTimer(new QTimer(this)),
-      m_watcher(new EditorEventWatcher(this)),
+      m_statusTimer(new QTimer(this)),
+      m_writer(new CopyWriter(dir, editor, prompter, clock, &m_prompts, this)),
+      m_timed(new TimedSaving(
+          m_writer, prompter, &m_prompts, [this] { return m_working.chapter(); }, this)),
+      m_watcher(new EditorEventWatcher(this)), m_home(dir, clock),
       m_journal(new TypingJournal(
           dir.typingJournal(), editor,
           [this](QString* target, QString* name) {
-              *target = m_owner.isOwned() ? m_owner.path() : QString();
-              *name = m_owner.isOwned() ? m_working.chapter() : QString();
+              *target = owner().isOwned() ? owner().path() : QString();
+              *name = owner().isOwned() ? m_working.chapter() : QString();
           },
           this)),
-      m_previous(LastDocument::read(dir)),
       m_tally(dir.tallyFile(), dir.inData(QStringLiteral("设置/今日字数已计.txt"))) {
-    // The record is written again only once the document has another home.
-    m_recorded = m_previous;
     m_statusTimer->setObjectName(QStringLiteral("时钟2"));
-    m_backupTimer->setObjectName(QStringLiteral("时钟1"));
     connect(m_statusTimer, &QTimer::timeout, this, &ChapterController::refresh);
-    connect(m_backupTimer, &QTimer::timeout, this, &ChapterController::onBackupTimer);
     m_statusTimer->start(statusPeriodMs);
-    m_backupTimer->start(backupStartPeriodMs);
+    connect(m_writer, &CopyWriter::saveStateChanged, this, &ChapterController::saveStateChanged);
 
     connect(m_watcher, &EditorEventWatcher::leftPressed, this, &ChapterController::refresh);
     connect(m_watcher, &EditorEventWatcher::focusGained, this, &ChapterController::onFocusGained);
@@ -86,9 +80,19 @@ void ChapterController::setCaptionSink(std::function<void(const QString&)> sink)
 }
 
 void ChapterController::setTimedSavingActions(QAction* timedOn, QAction* timedOff) {
-    m_timedOn = timedOn;
-    m_timedOff = timedOff;
-    setChecks(m_timedSaving, m_stoppedMark);
+    m_timed->setActions(timedOn, timedOff);
+}
+
+bool ChapterController::isTimedSaving() const {
+    return m_timed->isOn();
+}
+
+QTimer* ChapterController::backupTimer() const {
+    return m_timed->timer();
+}
+
+QString ChapterController::saveStateText() const {
+    return m_writer->stateText();
 }
 
 void ChapterController::refresh() {
@@ -119,7 +123,7 @@ void ChapterController::refresh() {
 }
 
 void ChapterController::showNoVolumeMessage() {
-    const QScopedValueRollback<bool> prompting(m_inPrompt, true);
+    const QScopedValueRollback<bool> prompting(m_prompts.inPrompt, true);
     m_prompter->inform(QStringLiteral("请新建卷、章后再进行创作！"));
 }
 
@@ -138,83 +142,8 @@ void ChapterController::showStatusTexts() {
     m_editor->pageFacet()->setFooterText(pageText, 0);
 }
 
-ChapterController::ChapterTarget ChapterController::chapterTarget() const {
-    ChapterTarget target;
-    const QString autoBackup =
-        DataDir::join(m_dir.backups(), BackupNames::fileName(CopyKind::Automatic, m_working.chapter(), {}));
-    switch (m_owner.state()) {
-    case ChapterOwner::State::Owned: {
-        // A draft moves into the chapter a selected volume names while that
-        // file does not exist yet (its 默认章节), as text of no file would.
-        if (m_owner.kind() == ChapterOwner::Kind::Draft &&
-            m_selection.status == WorkingChapter::ChapterTarget::Status::Save &&
-            !QFileInfo::exists(m_selection.path) && !QFileInfo(m_selection.path).isSymLink()) {
-            target.path = m_selection.path;
-            target.status = ChapterTarget::Status::Write;
-            target.adopt = true;
-            return target;
-        }
-        target.path = m_owner.path();
-        const QString folder = QFileInfo(target.path).absolutePath();
-        if (DataDir::exists(folder)) {
-            target.status = ChapterTarget::Status::Write;
-        } else {
-            target.notice = QStringLiteral("未写入章节文件 %1：它所在的文件夹已不存在。文字保存在 %2")
-                                .arg(target.path, autoBackup);
-        }
-        return target;
-    }
-    case ChapterOwner::State::Deleted:
-        target.notice = QStringLiteral("章节“%1”已在目录中删除，不再写入。文字保存在 %2")
-                            .arg(m_working.chapter(), autoBackup);
-        return target;
-    case ChapterOwner::State::None:
-        break;
-    }
-    // A document of no chapter goes only into a chapter file that does not
-    // exist yet (a volume's 默认章节): any existing file belongs to a document
-    // of its own. Text that finds no chapter is kept in a draft of its own.
-    const WorkingChapter::ChapterTarget& selected = m_selection;
-    target.path = selected.path;
-    switch (selected.status) {
-    case WorkingChapter::ChapterTarget::Status::BadName:
-        target.status = ChapterTarget::Status::BadName;
-        return target;
-    case WorkingChapter::ChapterTarget::Status::Skip:
-        break;
-    case WorkingChapter::ChapterTarget::Status::Save:
-        if (!QFileInfo::exists(target.path)) {
-            target.status = ChapterTarget::Status::Write;
-            target.adopt = true;
-            return target;
-        }
-        break;
-    }
-    if (!hasContent()) {
-        target.path.clear();
-        return target; // nothing to keep yet
-    }
-    target.path = newDraftPath();
-    if (target.path.isEmpty()) {
-        target.notice =
-            QStringLiteral("无法新建草稿文件夹 %1。文字保存在 %2").arg(m_dir.drafts(), autoBackup);
-        return target;
-    }
-    target.status = ChapterTarget::Status::Write;
-    target.adopt = true;
-    target.kind = ChapterOwner::Kind::Draft;
-    return target;
-}
-
-QString ChapterController::newDraftPath() const {
-    if (!QDir().mkpath(m_dir.drafts()))
-        return QString();
-    const QString stem =
-        DataDir::join(m_dir.drafts(), BackupNames::timeText(m_clock->now()) + QStringLiteral("草稿"));
-    QString path = stem + QStringLiteral(".ewd");
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = stem + QStringLiteral("-%1.ewd").arg(n);
-    return path;
+ChapterTarget ChapterController::chapterTarget() const {
+    return m_home.target(m_selection, m_working.chapter(), hasContent());
 }
 
 bool ChapterController::hasContent() const {
@@ -228,34 +157,13 @@ bool ChapterController::hasContent() const {
 
 void ChapterController::takeWorkingFromOwner() {
     QString book, volume, chapter;
-    if (m_owner.names(m_dir.books(), &book, &volume, &chapter))
+    if (owner().names(m_dir.books(), &book, &volume, &chapter))
         m_working.hold(book, volume, chapter);
 }
 
 void ChapterController::ownerChanged() {
     takeWorkingFromOwner();
-    LastDocument::Kind kind = LastDocument::Kind::None;
-    if (m_owner.isOwned()) {
-        switch (m_owner.kind()) {
-        case ChapterOwner::Kind::Chapter:
-            kind = LastDocument::Kind::Chapter;
-            break;
-        case ChapterOwner::Kind::File:
-            kind = LastDocument::Kind::File;
-            break;
-        case ChapterOwner::Kind::Draft:
-            kind = LastDocument::Kind::Draft;
-            break;
-        }
-    }
-    const LastDocument record = LastDocument::of(m_dir, kind, m_owner.isOwned() ? m_owner.path() : QString());
-    if (record == m_recorded)
-        return;
-    QString error;
-    if (record.write(m_dir, &error))
-        m_recorded = record;
-    else
-        qCWarning(lcSave).noquote() << "没能记下当前文档：" << error;
+    m_home.record();
 }
 
 void ChapterController::saveChapterAndBackup() {
@@ -279,113 +187,25 @@ bool ChapterController::saveChapterFile(QString* error) {
 }
 
 bool ChapterController::writeChapter(const ChapterTarget& target, bool copyOfBackup, QString* error) {
-    setNotice(target.notice);
-    QString why;
-    bool written = false;
-    switch (target.status) {
-    case ChapterTarget::Status::Write:
-        written =
-            copyOfBackup ? m_editor->writeCopy(target.path, &why) : m_editor->saveToPath(target.path, &why);
-        if (written) {
-            if (!m_editor->lastWriteUnchanged())
-                qCInfo(lcSave).noquote() << "章节文件已写入" << target.path;
-            chapterWritten(target);
-        } else
-            reportFailure(CopyKind::Chapter, target.path, why);
-        break;
-    case ChapterTarget::Status::BadName:
-        why = QStringLiteral("名称中含有不能用在文件名里的字符");
-        reportFailure(CopyKind::Chapter, target.path, why);
-        break;
-    case ChapterTarget::Status::Skip:
-        // Left alone on purpose: no failure; the notice says where the text is.
-        why = target.notice;
-        reportSuccess(CopyKind::Chapter);
-        break;
+    const bool written = m_writer->writeChapter(target, copyOfBackup, error);
+    if (written) {
+        m_chapterBehind = false;
+        if (target.adopt) {
+            m_home.owner().adopt(target.path, target.kind);
+            if (target.kind == ChapterOwner::Kind::Draft)
+                qCInfo(lcSave).noquote() << "不属于任何章节或文件的文字存为草稿" << target.path;
+            ownerChanged();
+        }
     }
-    if (error)
-        *error = why;
-    publishState();
     return written;
-}
-
-void ChapterController::chapterWritten(const ChapterTarget& target) {
-    reportSuccess(CopyKind::Chapter);
-    m_chapterBehind = false;
-    if (target.adopt) {
-        m_owner.adopt(target.path, target.kind);
-        if (target.kind == ChapterOwner::Kind::Draft)
-            qCInfo(lcSave).noquote() << "不属于任何章节或文件的文字存为草稿" << target.path;
-        ownerChanged();
-    }
 }
 
 bool ChapterController::chapterBehind() const {
     return m_chapterBehind || m_editor->isModified();
 }
 
-void ChapterController::setNotice(const QString& text) {
-    m_health.setNotice(text);
-}
-
-void ChapterController::publishState() {
-    const QString text = m_health.text();
-    if (text == m_publishedState)
-        return;
-    m_publishedState = text;
-    Q_EMIT saveStateChanged(text);
-}
-
 QString ChapterController::saveBackup(CopyKind kind) {
-    const QString name = BackupNames::fileName(kind, m_working.chapter(), m_clock->now());
-    const QString path = DataDir::join(m_dir.backups(), name);
-    if (!FileNameRule::isSingleName(name)) {
-        reportFailure(kind, path, QStringLiteral("章节名中含有不能用在文件名里的字符"));
-        return QString();
-    }
-    return saveTo(kind, path) ? path : QString();
-}
-
-bool ChapterController::saveTo(CopyKind kind, const QString& path) {
-    if (!m_editor)
-        return false;
-    QString error;
-    // The editor stays silent when given errorOut: its own message box would
-    // take the focus, and the focus coming back would save and fail again.
-    if (m_editor->saveToPath(path, &error)) {
-        if (!m_editor->lastWriteUnchanged())
-            qCDebug(lcSave).noquote() << copyKindLabel(kind) << "已写入" << path;
-        reportSuccess(kind);
-        return true;
-    }
-    reportFailure(kind, path, error);
-    return false;
-}
-
-void ChapterController::reportSuccess(CopyKind kind) {
-    m_health.succeeded(copyKindLabel(kind));
-    // The backup copies share one folder: once one of them is written again,
-    // the trouble of the others is over too (a name that is too long for one
-    // of them shows again at its next attempt).
-    if (kind != CopyKind::Chapter)
-        for (int k = int(CopyKind::Automatic); k < copyKindCount; ++k)
-            m_health.succeeded(copyKindLabel(CopyKind(k)));
-    publishState();
-}
-
-void ChapterController::reportFailure(CopyKind kind, const QString& path, const QString& error) {
-    qCWarning(lcSave).noquote() << copyKindLabel(kind) << "保存失败" << path << "—" << error;
-    m_health.failed(copyKindLabel(kind), error);
-    publishState();
-    if (kind == CopyKind::Manual) {
-        // The author asked for this copy and waits for an answer, every time.
-        MessageRequest request;
-        request.text = QStringLiteral("手动保存失败：%1\n原因：%2\n文字仍在编辑器中。")
-                           .arg(path, SaveHealth::plainReason(error));
-        request.icon = MessageIcon::Warning;
-        const QScopedValueRollback<bool> prompting(m_inPrompt, true);
-        m_prompter->message(request);
-    }
+    return m_writer->saveBackup(kind, m_working.chapter());
 }
 
 void ChapterController::onFocusGained() {
@@ -393,8 +213,8 @@ void ChapterController::onFocusGained() {
         return;
     // The focus comes back from a message box of ours: refresh as always, but
     // do not show that box again, or closing it would bring it back forever.
-    if (m_promptFocusDebt > 0) {
-        --m_promptFocusDebt;
+    if (m_prompts.focusDebt > 0) {
+        --m_prompts.focusDebt;
         m_quietRefresh = true;
     }
     refresh();
@@ -404,8 +224,8 @@ void ChapterController::onFocusGained() {
 void ChapterController::onFocusLost() {
     if (m_shutDown)
         return;
-    if (m_inPrompt)
-        ++m_promptFocusDebt;
+    if (m_prompts.inPrompt)
+        ++m_prompts.focusDebt;
     m_statusTimer->stop();
     saveBackup(CopyKind::Capsule);
 }
@@ -417,59 +237,31 @@ void ChapterController::onEnter(CopyKind kind) {
     refresh();
 }
 
-void ChapterController::onBackupTimer() {
-    if (m_shutDown || !m_timedSaving)
-        return;
-    writeTimedBackup();
-}
-
-void ChapterController::writeTimedBackup() {
-    m_backupTimer->start(timedPeriodMs);
-    saveBackup(CopyKind::Timed);
-}
-
 void ChapterController::startTimedSaving() {
-    if (m_shutDown)
-        return;
-    m_timedSaving = true;
-    setChecks(true, false);
-    writeTimedBackup();
+    m_timed->start();
 }
 
 void ChapterController::stopTimedSaving() {
-    if (m_shutDown)
-        return;
-    m_backupTimer->stop();
-    m_timedSaving = false;
-    setChecks(false, true);
+    m_timed->stop();
 }
 
 void ChapterController::manualSave() {
-    if (m_shutDown)
-        return;
-    m_timedSaving = false;
-    setChecks(false, false);
-    if (!saveBackup(CopyKind::Manual).isEmpty()) {
-        const QScopedValueRollback<bool> prompting(m_inPrompt, true);
-        m_prompter->inform(QStringLiteral("手动保存成功！"));
-    }
+    m_timed->manual();
 }
 
 void ChapterController::shutdown() {
     if (m_shutDown)
         return;
     QString error;
-    if (!m_tally.writeAtShutdown(&error)) {
-        m_health.failed(QStringLiteral("今日字数"), error);
-        publishState();
-    }
+    if (!m_tally.writeAtShutdown(&error))
+        m_writer->reportOtherFailure(QStringLiteral("今日字数"), error);
     saveBackup(CopyKind::ClosingCapsule);
     // A clean end: what the journal would keep is in the files by now, or
     // was let go by the author's own 否 in the close prompt.
     m_journal->discard();
     m_shutDown = true;
     m_statusTimer->stop();
-    m_backupTimer->stop();
+    m_timed->shutdown();
 }
 
 void ChapterController::beforeChapterSwitch() {
@@ -482,38 +274,35 @@ bool ChapterController::keepTextAtEnd() {
 }
 
 void ChapterController::chapterOpenFinished(const QString& path, bool opened) {
-    if (!opened)
-        return;
-    m_owner.adopt(path, ChapterOwner::Kind::Chapter);
-    m_chapterBehind = false;
-    ownerChanged();
-    showStatusNow();
+    if (opened)
+        documentOpened(path, ChapterOwner::Kind::Chapter);
 }
 
 void ChapterController::fileOpenFinished(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    m_owner.adopt(file, ChapterOwner::isChapterFile(m_dir.books(), file) ? ChapterOwner::Kind::Chapter
-                                                                         : ChapterOwner::Kind::File);
-    m_chapterBehind = false;
-    ownerChanged();
-    showStatusNow();
+    documentOpened(file, ChapterOwner::isChapterFile(m_dir.books(), file) ? ChapterOwner::Kind::Chapter
+                                                                          : ChapterOwner::Kind::File);
 }
 
 void ChapterController::draftOpenFinished(const QString& path) {
-    m_owner.adopt(QFileInfo(path).absoluteFilePath(), ChapterOwner::Kind::Draft);
+    documentOpened(QFileInfo(path).absoluteFilePath(), ChapterOwner::Kind::Draft);
+}
+
+void ChapterController::documentOpened(const QString& file, ChapterOwner::Kind kind) {
+    m_home.owner().adopt(file, kind);
     m_chapterBehind = false;
     ownerChanged();
     showStatusNow();
 }
 
 void ChapterController::looseTextLoaded() {
-    m_owner.release();
+    m_home.owner().release();
     m_chapterBehind = false;
     ownerChanged();
 }
 
 bool ChapterController::isUntouched() const {
-    return m_editor && m_owner.state() == ChapterOwner::State::None && !m_editor->isModified() &&
+    return m_editor && owner().state() == ChapterOwner::State::None && !m_editor->isModified() &&
            !hasContent();
 }
 
@@ -544,7 +333,7 @@ bool ChapterController::beforeDocumentReplaced() {
 }
 
 bool ChapterController::keepText() {
-    if (!m_owner.isOwned() && m_owner.state() != ChapterOwner::State::Deleted) {
+    if (!owner().isOwned() && owner().state() != ChapterOwner::State::Deleted) {
         // Text of no file goes into a draft before it leaves the editor.
         if (!hasContent())
             return true;
@@ -570,7 +359,7 @@ void ChapterController::onItemRenamed(int depth, const QString& name) {
 }
 
 void ChapterController::entryRenamed(const QString& oldPath, const QString& newPath) {
-    m_owner.entryRenamed(oldPath, newPath);
+    m_home.owner().entryRenamed(oldPath, newPath);
     m_tally.documentRenamed(oldPath, newPath);
     m_selection = {}; // named by the old path: taken anew at the next refresh
     ownerChanged();
@@ -578,7 +367,7 @@ void ChapterController::entryRenamed(const QString& oldPath, const QString& newP
 }
 
 void ChapterController::entryRemoved(const QString& path) {
-    m_owner.entryRemoved(path);
+    m_home.owner().entryRemoved(path);
     m_selection = {};
     m_working.forgetSelection();
     ownerChanged();
@@ -589,22 +378,14 @@ std::optional<bool> ChapterController::saveChapterNow(QString* error) {
         return std::nullopt;
     // A document of no file yet is saved as ever: to its document path, or
     // through "另存为"; the refresh keeps its text in a draft meanwhile.
-    if (m_owner.state() == ChapterOwner::State::None)
+    if (owner().state() == ChapterOwner::State::None)
         return std::nullopt;
     refresh();
-    if (m_owner.isOwned() && !chapterBehind())
+    if (owner().isOwned() && !chapterBehind())
         return true;
     // The refresh did not write it (it failed, or a refresh was running
     // already): one direct attempt, which also gives the reason.
     return saveChapterFile(error);
-}
-
-void ChapterController::setChecks(bool timedOn, bool timedOff) {
-    m_stoppedMark = timedOff;
-    if (m_timedOn)
-        m_timedOn->setChecked(timedOn);
-    if (m_timedOff)
-        m_timedOff->setChecked(timedOff);
 }
 
 } // namespace yz::chapter

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chapter_owner.h"
+#include "chapter_target.h"
 #include "copy_kind.h"
 #include "daily_tally.h"
-#include "last_document.h"
-#include "save_health.h"
+#include "document_home.h"
+#include "prompt_state.h"
 #include "working_chapter.h"
 
 #include "platform/data_dir.h"
@@ -30,7 +30,9 @@ class DocumentEditor;
 
 namespace yz::chapter {
 
+class CopyWriter;
 class EditorEventWatcher;
+class TimedSaving;
 class TypingJournal;
 
 // The working chapter for the whole run: follows the catalog's selection,
@@ -75,9 +77,9 @@ public:
     qint64 chapterCount() const { return m_chapterCount; }
     qint64 todayCount() const { return m_tally.today(); }
     QString caption() const { return m_caption; }
-    bool isTimedSaving() const { return m_timedSaving; }
+    bool isTimedSaving() const;
     QTimer* statusTimer() const { return m_statusTimer; }
-    QTimer* backupTimer() const { return m_backupTimer; }
+    QTimer* backupTimer() const;
 
 public Q_SLOTS:
     void refresh();
@@ -131,14 +133,14 @@ public:
     // document belongs to no chapter; else whether the chapter file was
     // written (`error` says why not).
     std::optional<bool> saveChapterNow(QString* error = nullptr);
-    QString saveStateText() const { return m_health.text(); }
+    QString saveStateText() const;
     // The file the document belongs to; empty while it belongs to none.
-    QString documentFile() const { return m_owner.isOwned() ? m_owner.path() : QString(); }
-    const ChapterOwner& owner() const { return m_owner; }
+    QString documentFile() const { return owner().isOwned() ? owner().path() : QString(); }
+    const ChapterOwner& owner() const { return m_home.owner(); }
     TypingJournal* journal() const { return m_journal; }
     // What the last run left in the editor, read at construction before
     // anything of this run is recorded.
-    const LastDocument& previousDocument() const { return m_previous; }
+    const LastDocument& previousDocument() const { return m_home.previous(); }
 
 Q_SIGNALS:
     // What is failing to be saved now, or which chapter file is left alone
@@ -150,31 +152,18 @@ private:
     void onFocusGained();
     void onFocusLost();
     void onEnter(CopyKind kind);
-    void onBackupTimer();
-    void writeTimedBackup();
     void showNoVolumeMessage();
     void showStatusTexts();
-    struct ChapterTarget {
-        enum class Status { Write, Skip, BadName };
-        Status status = Status::Skip;
-        QString path;
-        // Written into a file that did not exist: the document belongs to it then.
-        bool adopt = false;
-        ChapterOwner::Kind kind = ChapterOwner::Kind::Chapter;
-        // Why a file is left alone, for the status field; empty: say nothing.
-        QString notice;
-    };
     ChapterTarget chapterTarget() const;
     void takeWorkingFromOwner();
     // The document has a new home (or none): working chapter and the record
     // for the next start follow.
     void ownerChanged();
+    // The editor opened `file`, which the document now belongs to.
+    void documentOpened(const QString& file, ChapterOwner::Kind kind);
     // Counts and shows caption, sheet tab, header and footer without saving,
     // right after another document came into the editor.
     void showStatusNow();
-    // A new file in the drafts folder for text of no file; empty when the
-    // folder cannot be made.
-    QString newDraftPath() const;
     bool hasContent() const;
     void saveChapterAndBackup();
     // Writes the document itself into its chapter (not a copy of the backup).
@@ -183,20 +172,13 @@ private:
     // into the chapter file; else the document is saved there (and its path
     // becomes the chapter file).
     bool writeChapter(const ChapterTarget& target, bool copyOfBackup, QString* error);
-    void chapterWritten(const ChapterTarget& target);
     // The document changed since it was last written into its chapter file.
     bool chapterBehind() const;
     // Before the document is replaced: into its chapter, else the automatic
     // backup; false when neither took it.
     bool keepText();
-    void setNotice(const QString& text);
-    void publishState();
     // The copy's path when it was saved, empty when not.
     QString saveBackup(CopyKind kind);
-    bool saveTo(CopyKind kind, const QString& path);
-    void reportFailure(CopyKind kind, const QString& path, const QString& error);
-    void reportSuccess(CopyKind kind);
-    void setChecks(bool timedOn, bool timedOff);
 
     DataDir m_dir;
     QPointer<editor::DocumentEditor> m_editor;
@@ -204,34 +186,24 @@ private:
     const Clock* m_clock;
     const catalog::CatalogCursor* m_catalog = nullptr;
     std::function<void(const QString&)> m_captionSink;
-    QPointer<QAction> m_timedOn;
-    QPointer<QAction> m_timedOff;
+    PromptState m_prompts;
     QTimer* m_statusTimer;
-    QTimer* m_backupTimer;
+    CopyWriter* m_writer;
+    TimedSaving* m_timed;
     EditorEventWatcher* m_watcher;
+    DocumentHome m_home;
     TypingJournal* m_journal;
-    LastDocument m_previous;
-    LastDocument m_recorded;
 
     WorkingChapter m_working;
     // The chapter file the catalog's selection named at the last refresh.
     WorkingChapter::ChapterTarget m_selection;
     DailyTally m_tally;
-    ChapterOwner m_owner;
-    SaveHealth m_health;
-    QString m_publishedState;
     // Set by every change of the document (the modified flag rising), cleared
     // when the chapter file is written; backup copies leave it alone.
     bool m_chapterBehind = false;
     qint64 m_chapterCount = 0;
     QString m_caption;
-    bool m_timedSaving = false;
-    bool m_stoppedMark = false; // the check mark of "结束定时"
     bool m_refreshing = false;
-    bool m_inPrompt = false;
-    // Focus losses caused by our own message boxes whose focus gain has not
-    // come back yet.
-    int m_promptFocusDebt = 0;
     bool m_quietRefresh = false;
     bool m_shutDown = false;
 };
