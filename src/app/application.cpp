@@ -292,6 +292,7 @@ void Application::connectAuthorsDay() {
     publish::PublishCommands::Host host;
     host.booksFolder = m_dataDir.books();
     host.sensitiveWordsFile = m_dataDir.sensitiveWords();
+    host.penNameFile = m_dataDir.inData(QStringLiteral("设置/笔名.txt"));
     host.prompter = m_services.prompter;
     host.launcher = m_services.launcher;
     host.editor = editor;

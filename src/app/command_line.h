@@ -17,13 +17,18 @@ struct CommandLine {
     QString documentFile;
     bool help = false;
     bool version = false;
-    // --export BOOK[/VOLUME] --format txt|gbk|epub --out FILE: no window.
+    // --export BOOK[/VOLUME] [--format txt|gbk|epub] --out FILE [--author
+    // PEN_NAME]: no window. Without --format the file name's extension says.
     QString exportTarget;
     QString exportFormat;
     QString exportOut;
+    QString exportAuthor;
     bool exporting() const { return !exportTarget.isEmpty(); }
     QString error; // set when the arguments make no sense; nothing else is
 
+    // Parsed from the raw arguments before any Qt application exists, so a
+    // wrong option is answered on the terminal whatever the display. Qt's own
+    // options (-style, -platform …) are passed over: Qt takes them itself.
     static CommandLine parse(const QStringList& arguments);
 
     // What `--help` and `--version` print, in the program's language.

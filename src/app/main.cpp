@@ -20,48 +20,56 @@
 #include <cstdio>
 
 namespace {
-// --export runs without a window, also where there is no display at all.
+
+void writeTo(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// --export runs without a window, also where there is no display at all. It
+// only reads the books, so it makes no folder: a mistyped --data must not
+// leave an empty data folder behind.
 int exportWithoutWindow(int argc, char* argv[], const yz::app::CommandLine& options) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qtApp(argc, argv);
+    // The same name as the windowed program, so an installed one exports
+    // from the user's own data folder (~/.local/share/砚舟), not another.
+    QGuiApplication::setApplicationName(QStringLiteral("砚舟"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString problem;
-    const QString runDir =
-        yz::RunDirectory::choose(QCoreApplication::applicationDirPath(), options.dataDir, &problem);
-    if (runDir.isEmpty()) {
-        err << problem << Qt::endl;
-        return yz::publish::ExportCli::Failed;
-    }
+    const QString runDir = yz::RunDirectory::locate(QCoreApplication::applicationDirPath(), options.dataDir);
     return yz::publish::ExportCli::run(yz::DataDir(runDir).books(), options.exportTarget,
-                                       options.exportFormat, options.exportOut, out, err);
+                                       options.exportFormat, options.exportOut, options.exportAuthor, out,
+                                       err);
 }
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // --help and --version answer on the terminal before anything needs a
-    // display, so they work over ssh and in scripts.
+    // The options are decided before any Qt application exists: --help,
+    // --version and a wrong option answer on the terminal, with no window
+    // and no display needed, so they work over ssh and in scripts.
     QStringList words;
     for (int i = 0; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
-    const yz::app::CommandLine early = yz::app::CommandLine::parse(words);
-    if (early.error.isEmpty() && (early.help || early.version)) {
+    const yz::app::CommandLine options = yz::app::CommandLine::parse(words);
+    if (!options.error.isEmpty()) {
+        writeTo(stderr, options.error + QStringLiteral("\n用法见 yanzhou --help。\n"));
+        return 2;
+    }
+    if (options.help || options.version) {
         const QByteArray text =
-            (early.help ? yz::app::CommandLine::helpText()
-                        : yz::app::CommandLine::versionText(QStringLiteral(PROJECT_VERSION_TEXT)))
+            (options.help ? yz::app::CommandLine::helpText()
+                          : yz::app::CommandLine::versionText(QStringLiteral(PROJECT_VERSION_TEXT)))
                 .toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (!early.error.isEmpty()) {
-        // Said on the terminal too: without a display the box below never shows.
-        const QByteArray text = (early.error + QStringLiteral("\n用法见 yanzhou --help。\n")).toUtf8();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-    }
 
     yz::ChineseLocale::useChineseSystemLocale();
-    if (early.exporting() && early.error.isEmpty())
-        return exportWithoutWindow(argc, argv, early);
+    if (options.exporting())
+        return exportWithoutWindow(argc, argv, options);
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("砚舟"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
@@ -70,11 +78,6 @@ int main(int argc, char* argv[]) {
     chinese.install();
 
     yz::DialogPrompter prompter;
-    const yz::app::CommandLine options = yz::app::CommandLine::parse(QCoreApplication::arguments());
-    if (!options.error.isEmpty()) {
-        prompter.inform(options.error, QStringLiteral("砚舟"));
-        return 2;
-    }
     // The data folder beside the program when it can be written there (a
     // portable copy), else in the user's own data location, or where
     // --data says.
@@ -82,6 +85,7 @@ int main(int argc, char* argv[]) {
     const QString runDir =
         yz::RunDirectory::choose(QCoreApplication::applicationDirPath(), options.dataDir, &problem);
     if (runDir.isEmpty()) {
+        writeTo(stderr, problem + QLatin1Char('\n'));
         prompter.inform(problem, QStringLiteral("砚舟"));
         return 1;
     }

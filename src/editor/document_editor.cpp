@@ -256,9 +256,10 @@ void DocumentEditor::passwordDialog() {
     PasswordDialog dialog(this);
     const int result = runDialog(dialog);
     if (result == QDialog::Accepted) {
-        // An empty field is no password at all: an OK on it must not lock the
-        // author out with a password they never typed.
-        setPassword(dialog.password());
+        // Only a password typed the same way twice: one typo would lock the
+        // author out of his own text for good.
+        if (dialog.confirmed())
+            setPassword(dialog.password());
     } else if (result == PasswordDialog::ClearPassword) {
         setPassword(QString());
     }

@@ -58,4 +58,12 @@ QString RunDirectory::choose(const QString& programDir, const QString& requested
     return user;
 }
 
+QString RunDirectory::locate(const QString& programDir, const QString& requested) {
+    if (!requested.isEmpty())
+        return QDir(requested).absolutePath();
+    if (isPortable(programDir))
+        return programDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 } // namespace yz

@@ -13,6 +13,9 @@ public:
     // `requested` (from --data) wins when given; it is created when missing.
     // Empty with `error` set when no usable folder was found.
     static QString choose(const QString& programDir, const QString& requested, QString* error = nullptr);
+    // The folder choose() would give, creating nothing: for a run that only
+    // reads the books (an export), which must leave no folder behind.
+    static QString locate(const QString& programDir, const QString& requested);
 
     // True when the data folder beside `programDir` exists and is writable,
     // or does not exist yet and could be created there, and the program is

@@ -77,14 +77,15 @@ BookExport::Result BookExport::run(const Request& request) {
     QByteArray bytes;
     switch (request.format) {
     case Format::TxtUtf8:
-        bytes = TxtBook::bytes(title, chapters, TxtBook::Encoding::Utf8);
+        bytes = TxtBook::bytes(title, request.author, chapters, TxtBook::Encoding::Utf8);
         break;
     case Format::TxtGbk:
-        bytes = TxtBook::bytes(title, chapters, TxtBook::Encoding::Gbk);
+        bytes = TxtBook::bytes(title, request.author, chapters, TxtBook::Encoding::Gbk);
         break;
     case Format::Epub:
-        bytes = EpubBook::bytes(
-            title, chapters, request.modified.isValid() ? request.modified : QDateTime::currentDateTimeUtc());
+        bytes =
+            EpubBook::bytes(title, request.author, chapters,
+                            request.modified.isValid() ? request.modified : QDateTime::currentDateTimeUtc());
         if (bytes.isEmpty()) {
             result.error = QStringLiteral("EPUB 文件没能生成（内存不足？）。");
             return result;

@@ -23,6 +23,7 @@ public:
         Format format = Format::TxtUtf8;
         QString outPath;
         QString password;
+        QString author;     // the pen name; empty: none is named
         QDateTime modified; // the EPUB's modification time
         // Texts of chapter files that are newer in the editor than on disk.
         QHash<QString, QStringList> liveTexts;

@@ -75,7 +75,8 @@ QString navPage(const QString& title, const QList<ExportedChapter>& chapters) {
     return page(title, body);
 }
 
-QString packageDocument(const QString& title, int chapters, const QDateTime& modified) {
+QString packageDocument(const QString& title, const QString& author, int chapters,
+                        const QDateTime& modified) {
     // The same book always gets the same identifier, so a reader that has
     // it already sees a new edition rather than another book.
     const QUuid id =
@@ -95,7 +96,14 @@ QString packageDocument(const QString& title, int chapters, const QDateTime& mod
                           "<dc:identifier id=\"bookid\">urn:uuid:") +
            id.toString(QUuid::WithoutBraces) + QStringLiteral("</dc:identifier>\n<dc:title>") +
            EpubBook::escape(title.trimmed().isEmpty() ? QStringLiteral("无题") : title) +
-           QStringLiteral("</dc:title>\n<dc:language>zh-CN</dc:language>\n"
+           QStringLiteral("</dc:title>\n") +
+           (author.trimmed().isEmpty()
+                ? QString()
+                : QStringLiteral("<dc:creator id=\"author\">") + EpubBook::escape(author.trimmed()) +
+                      QStringLiteral("</dc:creator>\n"
+                                     "<meta refines=\"#author\" property=\"role\" "
+                                     "scheme=\"marc:relators\">aut</meta>\n")) +
+           QStringLiteral("<dc:language>zh-CN</dc:language>\n"
                           "<meta property=\"dcterms:modified\">") +
            modified.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) +
            QStringLiteral("</meta>\n</metadata>\n<manifest>\n"
@@ -142,8 +150,8 @@ QString EpubBook::escape(const QString& text) {
     return out;
 }
 
-QByteArray EpubBook::bytes(const QString& title, const QList<ExportedChapter>& chapters,
-                           const QDateTime& modified) {
+QByteArray EpubBook::bytes(const QString& title, const QString& author,
+                           const QList<ExportedChapter>& chapters, const QDateTime& modified) {
     ZipBuilder zip;
     bool ok = zip.add(QStringLiteral("mimetype"), QByteArrayLiteral("application/epub+zip"), true);
     ok = ok && zip.add(QStringLiteral("META-INF/container.xml"),
@@ -154,7 +162,7 @@ QByteArray EpubBook::bytes(const QString& title, const QList<ExportedChapter>& c
                                                "</rootfiles>\n</container>\n"))
                            .toUtf8());
     ok = ok && zip.add(QStringLiteral("OEBPS/content.opf"),
-                       packageDocument(title, int(chapters.size()), modified).toUtf8());
+                       packageDocument(title, author, int(chapters.size()), modified).toUtf8());
     ok = ok && zip.add(QStringLiteral("OEBPS/nav.xhtml"), navPage(title, chapters).toUtf8());
     ok = ok && zip.add(QStringLiteral("OEBPS/style.css"),
                        QByteArrayLiteral("body { line-height: 1.8; }\n"

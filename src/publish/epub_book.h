@@ -13,9 +13,10 @@ namespace yz::publish {
 // stable identifier. Characters XML cannot carry are left out of the pages.
 class EpubBook {
 public:
-    // Empty when the archive could not be built.
-    static QByteArray bytes(const QString& title, const QList<ExportedChapter>& chapters,
-                            const QDateTime& modified);
+    // Empty when the archive could not be built. `author` (the pen name) is
+    // the book's creator; an empty one names none.
+    static QByteArray bytes(const QString& title, const QString& author,
+                            const QList<ExportedChapter>& chapters, const QDateTime& modified);
 
     // Text for XML: &, <, > and quotes escaped, characters XML forbids dropped.
     static QString escape(const QString& text);

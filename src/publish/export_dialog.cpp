@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace yz::publish {
 
-ExportDialog::ExportDialog(const QString& booksFolder, const QString& currentBook, QWidget* parent)
+ExportDialog::ExportDialog(const QString& booksFolder, const QString& currentBook, const QString& penName,
+                           QWidget* parent)
     : QDialog(parent), m_booksFolder(booksFolder) {
     setObjectName(QStringLiteral("导出书籍"));
     setWindowTitle(QStringLiteral("导出书籍"));
@@ -28,6 +30,11 @@ ExportDialog::ExportDialog(const QString& booksFolder, const QString& currentBoo
     m_format->addItem(QStringLiteral("TXT 文本（UTF-8）"), int(BookExport::Format::TxtUtf8));
     m_format->addItem(QStringLiteral("TXT 文本（GBK）"), int(BookExport::Format::TxtGbk));
     m_format->addItem(QStringLiteral("EPUB 电子书"), int(BookExport::Format::Epub));
+    m_penName = new QLineEdit(penName, this);
+    m_penName->setObjectName(QStringLiteral("笔名框"));
+    m_penName->setAccessibleName(QStringLiteral("笔名"));
+    m_penName->setAccessibleDescription(QStringLiteral("写进导出的书中的作者名，可以不填"));
+    m_penName->setPlaceholderText(QStringLiteral("可不填"));
     const QStringList books = BookOutline::books(booksFolder);
     m_book->addItems(books);
     if (books.contains(currentBook))
@@ -49,6 +56,7 @@ ExportDialog::ExportDialog(const QString& booksFolder, const QString& currentBoo
     form->addRow(QStringLiteral("书："), m_book);
     form->addRow(QStringLiteral("范围："), m_volume);
     form->addRow(QStringLiteral("格式："), m_format);
+    form->addRow(QStringLiteral("笔名："), m_penName);
     form->addRow(buttons);
 }
 
@@ -69,6 +77,10 @@ QString ExportDialog::volume() const {
 
 BookExport::Format ExportDialog::format() const {
     return BookExport::Format(m_format->currentData().toInt());
+}
+
+QString ExportDialog::penName() const {
+    return m_penName->text().trimmed();
 }
 
 } // namespace yz::publish

@@ -6,6 +6,8 @@
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
 #include "export_dialog.h"
+#include "platform/atomic_file.h"
+#include "platform/log_categories.h"
 #include "platform/prompter.h"
 #include "sensitive_words_window.h"
 #include "typesetter.h"
@@ -33,19 +35,40 @@ SensitiveWordsWindow* PublishCommands::sensitiveWindow() const {
 
 void PublishCommands::exportBook() {
     if (!m_exportDialog) {
-        m_exportDialog = new ExportDialog(
-            m_host.booksFolder, m_host.currentBook ? m_host.currentBook() : QString(), m_host.window);
+        m_exportDialog =
+            new ExportDialog(m_host.booksFolder, m_host.currentBook ? m_host.currentBook() : QString(),
+                             savedPenName(), m_host.window);
         m_exportDialog->setAttribute(Qt::WA_DeleteOnClose);
         ExportDialog* dialog = m_exportDialog;
-        connect(dialog, &QDialog::accepted, this,
-                [this, dialog] { runExport(dialog->book(), dialog->volume(), dialog->format()); });
+        connect(dialog, &QDialog::accepted, this, [this, dialog] {
+            rememberPenName(dialog->penName());
+            runExport(dialog->book(), dialog->volume(), dialog->format(), dialog->penName());
+        });
     }
     m_exportDialog->show();
     m_exportDialog->raise();
     m_exportDialog->activateWindow();
 }
 
-bool PublishCommands::runExport(const QString& book, const QString& volume, BookExport::Format format) {
+QString PublishCommands::savedPenName() const {
+    QByteArray bytes;
+    if (m_host.penNameFile.isEmpty() || !AtomicFile::read(m_host.penNameFile, &bytes))
+        return {};
+    return QString::fromUtf8(bytes).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+void PublishCommands::rememberPenName(const QString& name) {
+    if (m_host.penNameFile.isEmpty() || name == savedPenName())
+        return;
+    QString error;
+    QDir().mkpath(QFileInfo(m_host.penNameFile).absolutePath());
+    // Only a convenience for the next export: the export itself goes on.
+    if (!AtomicFile::write(m_host.penNameFile, name.toUtf8() + '\n', &error))
+        qCWarning(lcSave).noquote() << "笔名没能记下：" << m_host.penNameFile << error;
+}
+
+bool PublishCommands::runExport(const QString& book, const QString& volume, BookExport::Format format,
+                                const QString& author) {
     Prompter* prompter = m_host.prompter;
     const bool epub = format == BookExport::Format::Epub;
     FileDialogRequest file;
@@ -64,6 +87,16 @@ bool PublishCommands::runExport(const QString& book, const QString& volume, Book
     if (!chosen || chosen->isEmpty())
         return false;
     m_lastExportFolder = QFileInfo(*chosen).absolutePath();
+    // A name typed by hand may contradict the format: an EPUB called .txt
+    // opens as rubbish.
+    const QString suffix = QFileInfo(*chosen).suffix().toLower();
+    if ((epub && suffix == QLatin1String("txt")) || (!epub && suffix == QLatin1String("epub"))) {
+        prompter->inform(
+            QStringLiteral("“%1”的扩展名与所选的格式不符：TXT 文本请存为 .txt，EPUB 电子书请存为 .epub。")
+                .arg(QFileInfo(*chosen).fileName()),
+            QStringLiteral("导出书籍"));
+        return false;
+    }
     if (QFileInfo(*chosen).absoluteFilePath().startsWith(QDir(m_host.booksFolder).absolutePath() +
                                                          QLatin1Char('/'))) {
         prompter->inform(QStringLiteral("请不要导出到书籍文件夹里：那里的文件属于目录。"),
@@ -77,6 +110,7 @@ bool PublishCommands::runExport(const QString& book, const QString& volume, Book
     request.volume = volume;
     request.format = format;
     request.outPath = *chosen;
+    request.author = author;
     const BookOutline outline = BookOutline::of(m_host.booksFolder, book, volume);
     // The open chapter goes in as it stands in the editor, saved or not.
     const QString open = m_host.openChapter ? m_host.openChapter() : QString();

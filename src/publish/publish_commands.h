@@ -30,6 +30,7 @@ public:
     struct Host {
         QString booksFolder;
         QString sensitiveWordsFile;
+        QString penNameFile; // the pen name the export dialog offers again
         Prompter* prompter = nullptr;
         Launcher* launcher = nullptr;
         editor::DocumentEditor* editor = nullptr;
@@ -44,7 +45,8 @@ public:
     void exportBook(); // shows the dialog
     // Asks for the file (and a password where protected chapters are), exports,
     // says how it went. False when nothing was written.
-    bool runExport(const QString& book, const QString& volume, BookExport::Format format);
+    bool runExport(const QString& book, const QString& volume, BookExport::Format format,
+                   const QString& author = {});
     // False when the chapter needed nothing.
     bool typeset();
     void showBookSearch();
@@ -59,6 +61,9 @@ Q_SIGNALS:
     void notice(const QString& text);
 
 private:
+    QString savedPenName() const;
+    void rememberPenName(const QString& name);
+
     Host m_host;
     QPointer<ExportDialog> m_exportDialog;
     QPointer<BookSearchWindow> m_search;

@@ -4,7 +4,7 @@
 
 namespace yz::publish {
 
-QString TxtBook::text(const QString& title, const QList<ExportedChapter>& chapters) {
+QString TxtBook::text(const QString& title, const QString& author, const QList<ExportedChapter>& chapters) {
     const QString end = QStringLiteral("\r\n");
     QString out;
     qsizetype size = title.size() + 8;
@@ -12,6 +12,8 @@ QString TxtBook::text(const QString& title, const QList<ExportedChapter>& chapte
         size += c.title.size() + c.text.size() * 105 / 100 + 16;
     out.reserve(size);
     out += title + end;
+    if (!author.isEmpty())
+        out += QStringLiteral("作者：") + author + end;
     QString volume;
     bool first = true;
     for (const ExportedChapter& c : chapters) {
@@ -39,8 +41,9 @@ QString TxtBook::text(const QString& title, const QList<ExportedChapter>& chapte
     return out;
 }
 
-QByteArray TxtBook::bytes(const QString& title, const QList<ExportedChapter>& chapters, Encoding encoding) {
-    const QString t = text(title, chapters);
+QByteArray TxtBook::bytes(const QString& title, const QString& author, const QList<ExportedChapter>& chapters,
+                          Encoding encoding) {
+    const QString t = text(title, author, chapters);
     return encoding == Encoding::Gbk ? GbkText::encode(t) : t.toUtf8();
 }
 

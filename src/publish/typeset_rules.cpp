@@ -47,6 +47,100 @@ QChar fullWidth(QChar c) {
     }
 }
 
+// Quotes are decided as pairs before any other mark: whether a closing
+// quote stands among Chinese is a question about the whole quotation, not
+// about the half-width full stop typed just before it.
+class QuotePairs {
+public:
+    explicit QuotePairs(const QString& t) : m_text(t), m_out(t) {
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = t.at(i);
+            if (c == QLatin1Char('"'))
+                straight(m_double, i, QChar(0x201C), QChar(0x201D));
+            else if (c == QChar(0x201C))
+                m_double = {i, false};
+            else if (c == QChar(0x201D))
+                fullWidthClose(m_double, QChar(0x201C));
+            else if (c == QLatin1Char('\'') && !isApostrophe(i))
+                straight(m_single, i, QChar(0x2018), QChar(0x2019));
+            else if (c == QChar(0x2018))
+                m_single = {i, false};
+            else if (c == QChar(0x2019))
+                fullWidthClose(m_single, QChar(0x2018));
+        }
+        // A quote left without a partner stays as typed, so the author sees
+        // which one lacks it; only a paragraph's opening quote is plain
+        // enough, since a speech of several paragraphs closes only at its end.
+        leadingOpener(m_double, QChar(0x201C));
+        leadingOpener(m_single, QChar(0x2018));
+    }
+
+    // The text with the paired quotes made full-width.
+    const QString& text() const { return m_out; }
+
+private:
+    struct Open {
+        qsizetype at = -1;
+        bool straight = false;
+    };
+
+    // Between two letters of a Western word (don't, it's) it is no quote.
+    bool isApostrophe(qsizetype i) const {
+        auto latin = [](QChar c) { return c.isLetterOrNumber() && !isChinese(c); };
+        return i > 0 && i + 1 < m_text.size() && latin(m_text.at(i - 1)) && latin(m_text.at(i + 1));
+    }
+
+    // The nearest word beside a quote, past blanks and the half-width marks
+    // typed with it (the colon of 他说:"OK").
+    QChar nearestWord(qsizetype from, int step) const {
+        for (qsizetype i = from + step; i >= 0 && i < m_text.size(); i += step) {
+            const QChar c = m_text.at(i);
+            if (c != QLatin1Char(' ') && fullWidth(c).isNull())
+                return c;
+        }
+        return {};
+    }
+
+    bool amongChinese(qsizetype from, qsizetype to) const {
+        if (isChinese(nearestWord(from, -1)) || isChinese(nearestWord(to, +1)))
+            return true;
+        for (qsizetype i = from + 1; i < to; ++i) {
+            if (isChinese(m_text.at(i)))
+                return true;
+        }
+        return false;
+    }
+
+    void straight(Open& open, qsizetype at, QChar opening, QChar closing) {
+        if (open.at < 0) {
+            open = {at, true};
+            return;
+        }
+        if (!open.straight || amongChinese(open.at, at)) {
+            if (open.straight)
+                m_out[open.at] = opening;
+            m_out[at] = closing;
+        }
+        open = {};
+    }
+
+    void fullWidthClose(Open& open, QChar opening) {
+        if (open.at >= 0 && open.straight)
+            m_out[open.at] = opening;
+        open = {};
+    }
+
+    void leadingOpener(const Open& open, QChar opening) {
+        if (open.at == 0 && open.straight && isChinese(neighbour(m_text, 0, +1)))
+            m_out[0] = opening;
+    }
+
+    const QString& m_text;
+    QString m_out;
+    Open m_double;
+    Open m_single;
+};
+
 } // namespace
 
 bool TypesetRules::isBlank(QChar c) {
@@ -57,15 +151,17 @@ bool TypesetRules::isBlank(QChar c) {
 QString TypesetRules::punctuation(const QString& t, QList<Edit>* edits) {
     QString out;
     out.reserve(t.size());
-    int quotes = 0;
+    // Every mark looks at its neighbours as they will be, quotes made
+    // full-width, so "好的." ends as “好的。” and not “好的。".
+    const QString seen = QuotePairs(t).text();
     auto edit = [edits](qsizetype at, qsizetype length, const QString& text) {
         if (edits)
             edits->append({at, length, text});
     };
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        const QChar before = neighbour(t, i, -1);
-        const QChar after = neighbour(t, i, +1);
+        const QChar before = neighbour(seen, i, -1);
+        const QChar after = neighbour(seen, i, +1);
         const bool among = isChinese(before) || isChinese(after);
         // "..." and longer among Chinese: the Chinese ellipsis.
         if (c == QLatin1Char('.') && i + 2 < t.size() && t.at(i + 1) == QLatin1Char('.') &&
@@ -73,7 +169,7 @@ QString TypesetRules::punctuation(const QString& t, QList<Edit>* edits) {
             qsizetype end = i;
             while (end < t.size() && t.at(end) == QLatin1Char('.'))
                 ++end;
-            const QChar next = neighbour(t, end - 1, +1);
+            const QChar next = neighbour(seen, end - 1, +1);
             if (isChinese(before) || isChinese(next)) {
                 out += QStringLiteral("……");
                 edit(i, end - i, QStringLiteral("……"));
@@ -84,10 +180,9 @@ QString TypesetRules::punctuation(const QString& t, QList<Edit>* edits) {
             i = end - 1;
             continue;
         }
-        if (c == QLatin1Char('"') && among) {
-            const QChar quote = (quotes++ % 2 == 0) ? QChar(0x201C) : QChar(0x201D);
-            out += quote;
-            edit(i, 1, QString(quote));
+        if (seen.at(i) != c) {
+            out += seen.at(i);
+            edit(i, 1, QString(seen.at(i)));
             continue;
         }
         const QChar full = fullWidth(c);

@@ -52,6 +52,17 @@ private Q_SLOTS:
         QTest::newRow("a name beginning with - after --")
             << QStringList{"--", "-草稿.ewd"} << QString() << false << "-草稿.ewd" << false;
         QTest::newRow("- alone is no file") << QStringList{"-"} << QString() << false << QString() << true;
+        // Qt takes its own options from the command line; they are no mistake.
+        QTest::newRow("Qt's own options")
+            << QStringList{"-style", "fusion", "--platform", "offscreen", "-reverse", "-stylesheet=a.qss",
+                           "b.ewd"}
+            << QString() << false << "b.ewd" << false;
+        QTest::newRow("--export without its book")
+            << QStringList{"--export"} << QString() << false << QString() << true;
+        QTest::newRow("--export followed by an option")
+            << QStringList{"--export", "--out", "x.txt"} << QString() << false << QString() << true;
+        QTest::newRow("--author without --export")
+            << QStringList{"--author", "青衫"} << QString() << false << QString() << true;
     }
     void options() {
         QFETCH(QStringList, arguments);
@@ -77,7 +88,8 @@ private Q_SLOTS:
         const CommandLine version = CommandLine::parse({"yanzhou", "--version", "a.ewd"});
         QVERIFY(version.version && version.error.isEmpty());
         // Every option the parser takes is in the help text.
-        for (const char* option : {"--data", "--verbose", "--help", "--version", ".ewd"})
+        for (const char* option : {"--data", "--verbose", "--help", "--version", ".ewd", "--export",
+                                   "--format", "--out", "--author"})
             QVERIFY2(CommandLine::helpText().contains(QLatin1String(option)), option);
         QCOMPARE(CommandLine::versionText(QStringLiteral("1.0")), QStringLiteral("砚舟 1.0\n"));
     }

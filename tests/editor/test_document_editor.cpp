@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -270,10 +271,41 @@ private Q_SLOTS:
         DocumentEditor editor(&prompter);
         typeInto(editor, QStringLiteral("不可外传的情节"));
         editor.setModified(false);
+        // A typo in the second field stops the OK: a password typed wrong
+        // once would lock the text away for good.
+        bool okEnabled = true;
+        int clickResult = -1;
+        QString hint, warning, hintWhileRetyping = QStringLiteral("?");
+        editor.setDialogRunner([&](QDialog& dialog) {
+            auto& passwordDialog = dynamic_cast<PasswordDialog&>(dialog);
+            passwordDialog.passwordField()->setText(QStringLiteral("芝麻开门"));
+            passwordDialog.confirmField()->setText(QStringLiteral("芝麻开们"));
+            okEnabled = passwordDialog.okButton()->isEnabled();
+            hint = passwordDialog.hintLabel()->text();
+            if (const auto* label = dialog.findChild<QLabel*>(QStringLiteral("passwordWarning")))
+                warning = label->text();
+            passwordDialog.okButton()->click();
+            clickResult = passwordDialog.result();
+            // Typing the second field again says nothing until it goes wrong.
+            passwordDialog.confirmField()->setText(QStringLiteral("芝麻"));
+            hintWhileRetyping = passwordDialog.hintLabel()->text();
+            return int(QDialog::Accepted); // even a runner that insists sets no password
+        });
+        editor.passwordDialog();
+        QVERIFY(!okEnabled);
+        QCOMPARE(clickResult, int(QDialog::Rejected));
+        QCOMPARE(hint, QStringLiteral("两次输入的密码不一致。"));
+        QVERIFY2(warning.contains(QStringLiteral("忘记后文档无法找回")), qPrintable(warning));
+        QCOMPARE(hintWhileRetyping, QString());
+        QVERIFY(!editor.hasPassword());
+        QVERIFY(!editor.isModified());
+
         editor.setDialogRunner([](QDialog& dialog) {
             auto& passwordDialog = dynamic_cast<PasswordDialog&>(dialog);
             passwordDialog.passwordField()->setText(QStringLiteral("芝麻开门"));
-            return int(QDialog::Accepted);
+            passwordDialog.confirmField()->setText(QStringLiteral("芝麻开门"));
+            passwordDialog.okButton()->click();
+            return passwordDialog.result();
         });
         editor.passwordDialog();
         QVERIFY(editor.hasPassword());

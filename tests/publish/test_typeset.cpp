@@ -44,6 +44,26 @@ void TestTypeset::paragraph_data() {
                                             << "　　wait... what";
     QTest::newRow("quotes pair up") << "他说\"走\"，我说\"不\""
                                     << "　　他说“走”，我说“不”";
+    QTest::newRow("closing quote after a full stop") << "他说:\"好的.\""
+                                                     << "　　他说：“好的。”";
+    QTest::newRow("quote opens a sentence, mark after it") << "\"走吧!\"他说,\"快.\""
+                                                           << "　　“走吧！”他说，“快。”";
+    QTest::newRow("single quotes") << "她问:'来了?'"
+                                   << "　　她问：‘来了？’";
+    QTest::newRow("nested") << "他说:\"她说'走吧'就走了.\""
+                            << "　　他说：“她说‘走吧’就走了。”";
+    QTest::newRow("already full-width") << "他说：“她说‘走吧’。”"
+                                        << "　　他说：“她说‘走吧’。”";
+    QTest::newRow("half full-width: pairs with the other kind") << "他说:“好的.\"又说'行’"
+                                                                << "　　他说：“好的。”又说‘行’";
+    QTest::newRow("English quoted among Chinese") << "他说:\"I'm fine.\"就走了"
+                                                  << "　　他说：“I'm fine。”就走了";
+    QTest::newRow("English quotes stay") << "He said: \"it's 'ok'.\" Fine."
+                                         << "　　He said: \"it's 'ok'.\" Fine.";
+    QTest::newRow("unpaired quote left as typed") << "他说\"好的,走吧."
+                                                  << "　　他说\"好的，走吧。";
+    QTest::newRow("speech going on into the next paragraph") << "\"还没说完,"
+                                                             << "　　“还没说完，";
     QTest::newRow("blank paragraph") << " 　\t"
                                      << "";
     QTest::newRow("already done") << "　　已经排好，不动。"
@@ -54,6 +74,8 @@ void TestTypeset::paragraph() {
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(TypesetRules::paragraph(in), out);
+    // Done twice, nothing more changes.
+    QCOMPARE(TypesetRules::paragraph(out), out);
 }
 
 void TestTypeset::chapter_data() {
