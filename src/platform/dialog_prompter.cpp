@@ -1,6 +1,7 @@
 #include "dialog_prompter.h"
 
 #include "dialog_placement.h"
+#include "file_dialog_start.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -126,8 +127,11 @@ std::optional<QString> DialogPrompter::input(const InputRequest& request) {
     return edit->text();
 }
 
-std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(DialogPlacement::owner(m_parent));
+std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& asked) {
+    const FileDialogRequest request = FileDialogStart::safe(asked, m_startFolder);
+    // Given its folder from the start: a dialog made without one lists the
+    // folder where the last one closed, before any later setting counts.
+    QFileDialog dialog(DialogPlacement::owner(m_parent), QString(), request.directory);
     DialogPlacement::prepare(&dialog);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);

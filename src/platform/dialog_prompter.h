@@ -2,6 +2,8 @@
 
 #include "prompter.h"
 
+#include <QString>
+
 class QWidget;
 
 class QMessageBox;
@@ -13,6 +15,9 @@ class DialogPrompter : public Prompter {
 public:
     explicit DialogPrompter(QWidget* parentWindow = nullptr) : m_parent(parentWindow) {}
     void setParentWindow(QWidget* parentWindow) { m_parent = parentWindow; }
+    // Where a file dialog opens when the folder it was given cannot be used
+    // (the data folder).
+    void setStartFolder(const QString& folder) { m_startFolder = folder; }
 
     Answer message(const MessageRequest& request) override;
     void notify(const MessageRequest& request) override;
@@ -25,6 +30,7 @@ public:
 
 private:
     QWidget* m_parent;
+    QString m_startFolder;
 };
 
 } // namespace yz
