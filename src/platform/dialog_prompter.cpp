@@ -47,6 +47,13 @@ QMessageBox::StandardButton toQtButton(Answer answer) {
     return QMessageBox::Ok;
 }
 
+// A box of ours: above every window that stays on top, and never taken for
+// the window the author used.
+void prepare(QWidget* box) {
+    DialogPlacement::prepare(box);
+    UsedWindow::markAsPrompt(box);
+}
+
 } // namespace
 
 void DialogPrompter::widenForCaption(QMessageBox* box) {
@@ -63,8 +70,8 @@ void DialogPrompter::widenForCaption(QMessageBox* box) {
 
 void DialogPrompter::notify(const MessageRequest& request) {
     auto* box = new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok,
-                                DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(box);
+                                owner());
+    prepare(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     widenForCaption(box);
@@ -73,8 +80,8 @@ void DialogPrompter::notify(const MessageRequest& request) {
 
 Answer DialogPrompter::message(const MessageRequest& request) {
     QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(&box);
+                    owner());
+    prepare(&box);
     switch (request.buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -106,8 +113,8 @@ Answer DialogPrompter::message(const MessageRequest& request) {
 }
 
 std::optional<QString> DialogPrompter::input(const InputRequest& request) {
-    QDialog dialog(DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(&dialog);
+    QDialog dialog(owner());
+    prepare(&dialog);
     dialog.setWindowTitle(request.title);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(request.prompt, &dialog));
@@ -131,8 +138,8 @@ std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& asked
     const FileDialogRequest request = FileDialogStart::safe(asked, m_startFolder);
     // Given its folder from the start: a dialog made without one lists the
     // folder where the last one closed, before any later setting counts.
-    QFileDialog dialog(DialogPlacement::owner(m_parent), QString(), request.directory);
-    DialogPlacement::prepare(&dialog);
+    QFileDialog dialog(owner(), QString(), request.directory);
+    prepare(&dialog);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     dialog.setNameFilter(qtFileFilter(request.filter));

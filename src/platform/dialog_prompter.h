@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompter.h"
+#include "used_window.h"
 
 #include <QString>
 
@@ -29,8 +30,12 @@ public:
     static void widenForCaption(QMessageBox* box);
 
 private:
+    // The window a box belongs to: the one the author used, else m_parent.
+    QWidget* owner() const { return m_used.owner(m_parent); }
+
     QWidget* m_parent;
     QString m_startFolder;
+    UsedWindow m_used;
 };
 
 } // namespace yz
