@@ -17,7 +17,7 @@ struct Entry {
 // The errors an author meets when saving, exporting, copying or tidying his
 // books, each said the way he would look for the cause.
 const Entry kSentences[] = {
-    {ENOENT, "文件或文件夹不存在（可能已被移走、改名或删除）。"},
+    {ENOENT, "找不到这个文件或文件夹。"},
     {EACCES, "没有权限访问这个文件或文件夹。"},
     {EPERM, "系统不允许这项操作（没有权限）。"},
     {EROFS, "这个位置是只读的，不能写入。"},

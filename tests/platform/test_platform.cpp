@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 #include "platform/connectivity.h"
 #include "platform/data_dir.h"
+#include "platform/dialog_prompter.h"
 #include "platform/file_attributes.h"
 #include "platform/file_dialog_start.h"
 #include "platform/gbk_text.h"
@@ -10,10 +11,13 @@
 #include "platform/system_error_text.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -91,7 +95,7 @@ private Q_SLOTS:
     void systemErrorsAreToldInChinese_data() {
         QTest::addColumn<int>("errnoValue");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("ENOENT") << ENOENT << QStringLiteral("不存在");
+        QTest::newRow("ENOENT") << ENOENT << QStringLiteral("找不到");
         QTest::newRow("EACCES") << EACCES << QStringLiteral("没有权限");
         QTest::newRow("EPERM") << EPERM << QStringLiteral("没有权限");
         QTest::newRow("EROFS") << EROFS << QStringLiteral("只读");
@@ -262,6 +266,37 @@ private Q_SLOTS:
             QCOMPARE(FileDialogStart::safe(request, QString()).directory, QDir::homePath());
     }
 
+    // The dialog itself, as the program shows it: after a failed write into
+    // a kernel file system it opens in the data folder, offering the name.
+    void fileDialogOfThePromptOpensInTheDataFolder() {
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("砚舟"));
+        QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("砚舟")));
+        // /dev/shm: a pseudo file system's folder that is harmless to list
+        // should the dialog open there after all.
+        const QString failed = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/x.png")
+                                                                             : QStringLiteral("/sys/kernel/x.png");
+        DialogPrompter prompter;
+        prompter.setStartFolder(data);
+        QString opened;
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->directory().absolutePath();
+            offered = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.filter = QStringLiteral("BMP文件|*.bmp");
+        request.fileName = failed;
+        QVERIFY(!prompter.chooseFile(request));
+        QCOMPARE(opened, data);
+        QCOMPARE(offered, QDir(data).filePath(QStringLiteral("x.png")));
+    }
+
     void pseudoFileSystemsAreKnownThroughLinks() {
         QTemporaryDir tmp;
         const QString link = tmp.filePath(QStringLiteral("进程"));
@@ -379,5 +414,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatform)
+QTEST_MAIN(TestPlatform)
 #include "test_platform.moc"
