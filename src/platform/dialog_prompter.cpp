@@ -69,8 +69,8 @@ void DialogPrompter::widenForCaption(QMessageBox* box) {
 }
 
 void DialogPrompter::notify(const MessageRequest& request) {
-    auto* box = new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok,
-                                owner());
+    auto* box =
+        new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok, owner());
     prepare(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -79,8 +79,7 @@ void DialogPrompter::notify(const MessageRequest& request) {
 }
 
 Answer DialogPrompter::message(const MessageRequest& request) {
-    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    owner());
+    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, owner());
     prepare(&box);
     switch (request.buttons) {
     case MessageButtons::Ok:

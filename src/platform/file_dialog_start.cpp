@@ -81,8 +81,8 @@ bool FileDialogStart::usable(const QString& folder) {
 
 FileDialogRequest FileDialogStart::safe(FileDialogRequest request, const QString& fallbackFolder) {
     const QFileInfo offered(request.fileName);
-    const bool nameHasFolder = !request.fileName.isEmpty() && (offered.isAbsolute() ||
-                                                                request.fileName.contains(QLatin1Char('/')));
+    const bool nameHasFolder =
+        !request.fileName.isEmpty() && (offered.isAbsolute() || request.fileName.contains(QLatin1Char('/')));
     const QString folder = nameHasFolder ? offered.absolutePath() : request.directory;
     if (usable(folder)) {
         if (!nameHasFolder)

@@ -17,7 +17,8 @@ bool shown(const QWidget* window) {
 
 UsedWindow::UsedWindow(QObject* parent) : QObject(parent) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+        connect(app, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
 void UsedWindow::markAsPrompt(QWidget* dialog) {
@@ -28,7 +29,9 @@ void UsedWindow::focusChanged(QWidget* now) {
     if (!now)
         return;
     QWidget* window = now->window();
-    if (window->windowType() == Qt::Popup || window->property(kPrompt).toBool())
+    // Menus, tool tips and the edge button pass by; nobody works in them.
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Tool || window->property(kPrompt).toBool())
         return;
     m_last = window;
 }

@@ -47,8 +47,9 @@ QString VerifiedDownload::commit(const std::function<QString(const QString& path
     // On disk before it is looked at and before it takes the old file's place.
     if (!flushBlock() || !m_file.flush() || ::fsync(m_file.handle()) != 0) {
         const int failure = errno;
-        return m_file.error() == QFileDevice::NoError ? SystemErrorText::describe(failure)
-                                                      : SystemErrorText::fromText(m_file.errorString(), failure);
+        return m_file.error() == QFileDevice::NoError
+                   ? SystemErrorText::describe(failure)
+                   : SystemErrorText::fromText(m_file.errorString(), failure);
     }
     if (check) {
         if (const QString why = check(m_file.fileName()); !why.isEmpty()) {

@@ -216,22 +216,23 @@ private Q_SLOTS:
             int errnoValue;
         };
         QList<Case> cases{
-            {"folder in a missing book", [&](QString* e) { return folder.createFolder(folder.volumePath("没有", "卷"), e); },
-             ENOENT},
-            {"folder under a file", [&](QString* e) { return folder.createFolder(books() + "/书/文件/卷", e); },
-             ENOTDIR},
+            {"folder in a missing book",
+             [&](QString* e) { return folder.createFolder(folder.volumePath("没有", "卷"), e); }, ENOENT},
+            {"folder under a file",
+             [&](QString* e) { return folder.createFolder(books() + "/书/文件/卷", e); }, ENOTDIR},
             {"chapter name too long",
              [&](QString* e) { return folder.createChapterFile(folder.chapterPath("书", "卷", tooLong), e); },
              ENAMETOOLONG},
             {"rename to a name too long",
              [&](QString* e) {
-                 return folder.rename(folder.chapterPath("书", "卷", "第1章"), folder.chapterPath("书", "卷", tooLong), e);
+                 return folder.rename(folder.chapterPath("书", "卷", "第1章"),
+                                      folder.chapterPath("书", "卷", tooLong), e);
              },
              ENAMETOOLONG},
             {"rename into a missing volume",
              [&](QString* e) {
-                 return folder.rename(folder.chapterPath("书", "卷", "第1章"), folder.chapterPath("书", "没有", "第1章"),
-                                      e);
+                 return folder.rename(folder.chapterPath("书", "卷", "第1章"),
+                                      folder.chapterPath("书", "没有", "第1章"), e);
              },
              ENOENT},
         };
@@ -240,7 +241,9 @@ private Q_SLOTS:
         if (geteuid() != 0) {
             QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
             cases.append({"chapter in a read-only volume",
-                          [&](QString* e) { return folder.createChapterFile(folder.chapterPath("书", "卷", "第2章"), e); },
+                          [&](QString* e) {
+                              return folder.createChapterFile(folder.chapterPath("书", "卷", "第2章"), e);
+                          },
                           EACCES});
             cases.append({"rename in a read-only volume",
                           [&](QString* e) {

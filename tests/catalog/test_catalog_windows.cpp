@@ -386,7 +386,8 @@ private Q_SLOTS:
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         yz::DialogPrompter prompter(&mainWindow);
-        CatalogController catalog(dataDir, &prompter, [] { return 621; }, &mainWindow);
+        CatalogController catalog(
+            dataDir, &prompter, [] { return 621; }, &mainWindow);
         catalog.showCatalog();
         CatalogWindow* window = catalog.catalogWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -416,8 +417,8 @@ private Q_SLOTS:
             if (!active && ++ticks < 100)
                 return;
             ticks = 0;
-            seen.append({box->text(), box->parentWidget(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                         active});
+            seen.append({box->text(), box->parentWidget(),
+                         box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), active});
             if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                 yes->click();
             else
@@ -429,7 +430,8 @@ private Q_SLOTS:
 
         QCOMPARE(seen.size(), 2);
         QVERIFY2(seen[0].text.startsWith(QStringLiteral("确定删除“第1章”")), qPrintable(seen[0].text));
-        QVERIFY2(seen[1].text.contains(QDir::toNativeSeparators(dataDir.recycleBin())), qPrintable(seen[1].text));
+        QVERIFY2(seen[1].text.contains(QDir::toNativeSeparators(dataDir.recycleBin())),
+                 qPrintable(seen[1].text));
         for (const Seen& box : seen) {
             QCOMPARE(box.owner, window);
             QVERIFY(box.onTop);

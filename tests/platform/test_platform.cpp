@@ -10,8 +10,8 @@
 #include "platform/scripted_prompter.h"
 #include "platform/system_error_text.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -138,8 +138,7 @@ private Q_SLOTS:
         // Known by its words alone, as QFileDevice::errorString() gives them.
         const QString qtWords = SystemErrorText::systemWords(errnoValue);
         QCOMPARE(SystemErrorText::errnoOf(qtWords), errnoValue);
-        QCOMPARE(SystemErrorText::fromText(qtWords),
-                 SystemErrorText::describe(errnoValue, qtWords));
+        QCOMPARE(SystemErrorText::fromText(qtWords), SystemErrorText::describe(errnoValue, qtWords));
         errno = errnoValue;
         QCOMPARE(SystemErrorText::ofErrno(), SystemErrorText::describe(errnoValue, qtWords));
         QCOMPARE(SystemErrorText::of(std::error_code(errnoValue, std::generic_category())),
@@ -221,17 +220,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("offeredName"); // "" keeps the request's
         QTest::addColumn<bool>("fallback");       // opens in the data folder
-        QTest::newRow("failed write into /proc") << "/proc/x.png" << "" << "x.png" << true;
-        QTest::newRow("/proc itself") << "" << "/proc" << "" << true;
-        QTest::newRow("/sys") << "/sys/kernel/a.bmp" << "" << "a.bmp" << true;
-        QTest::newRow("/dev") << "/dev/null" << "" << "null" << true;
-        QTest::newRow("/dev/shm") << "/dev/shm/a.ewd" << "" << "a.ewd" << true;
-        QTest::newRow("spelled around") << "/tmp/../proc/self/x.ewd" << "" << "x.ewd" << true;
-        QTest::newRow("folder gone") << "/no/such/folder/a.ewd" << "" << "a.ewd" << true;
-        QTest::newRow("nothing remembered") << "" << "" << "" << true;
-        QTest::newRow("bare name") << "a.ewd" << "" << "" << true;
-        QTest::newRow("real folder kept") << "@/a.png" << "" << "" << false;
-        QTest::newRow("real directory kept") << "b.png" << "@" << "" << false;
+        QTest::newRow("failed write into /proc") << "/proc/x.png" << QString() << "x.png" << true;
+        QTest::newRow("/proc itself") << QString() << "/proc" << QString() << true;
+        QTest::newRow("/sys") << "/sys/kernel/a.bmp" << QString() << "a.bmp" << true;
+        QTest::newRow("/dev") << "/dev/null" << QString() << "null" << true;
+        QTest::newRow("/dev/shm") << "/dev/shm/a.ewd" << QString() << "a.ewd" << true;
+        QTest::newRow("spelled around") << "/tmp/../proc/self/x.ewd" << QString() << "x.ewd" << true;
+        QTest::newRow("folder gone") << "/no/such/folder/a.ewd" << QString() << "a.ewd" << true;
+        QTest::newRow("nothing remembered") << QString() << QString() << QString() << true;
+        QTest::newRow("bare name") << "a.ewd" << QString() << QString() << true;
+        QTest::newRow("real folder kept") << "@/a.png" << QString() << QString() << false;
+        QTest::newRow("real directory kept") << "b.png"
+                                             << "@" << QString() << false;
     }
     void fileDialogStartsInARealFolder() {
         QFETCH(QString, fileName);
@@ -256,8 +256,9 @@ private Q_SLOTS:
             QCOMPARE(safe.directory, data);
         else if (!directory.isEmpty())
             QCOMPARE(safe.directory, directory);
-        const QString folder = safe.fileName.contains(QLatin1Char('/')) ? QFileInfo(safe.fileName).absolutePath()
-                                                                         : safe.directory;
+        const QString folder = safe.fileName.contains(QLatin1Char('/'))
+                                   ? QFileInfo(safe.fileName).absolutePath()
+                                   : safe.directory;
         QVERIFY(!FileDialogStart::isPseudo(folder));
         QVERIFY(QFileInfo(folder).isDir());
 
@@ -274,8 +275,9 @@ private Q_SLOTS:
         QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("砚舟")));
         // /dev/shm: a pseudo file system's folder that is harmless to list
         // should the dialog open there after all.
-        const QString failed = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/x.png")
-                                                                             : QStringLiteral("/sys/kernel/x.png");
+        const QString failed = QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                                   ? QStringLiteral("/dev/shm/x.png")
+                                   : QStringLiteral("/sys/kernel/x.png");
         DialogPrompter prompter;
         prompter.setStartFolder(data);
         QString opened;

@@ -182,7 +182,8 @@ void TestBookExport::failuresSayWhy() {
     QVERIFY(result.error.startsWith(QStringLiteral("没能写入")));
     // Why, in Chinese; the system's own words only as a detail.
     QVERIFY2(result.error.contains(SystemErrorText::sentence(ENOENT)), qPrintable(result.error));
-    QVERIFY2(result.error.endsWith(QStringLiteral("（系统信息：No such file or directory）")), qPrintable(result.error));
+    QVERIFY2(result.error.endsWith(QStringLiteral("（系统信息：No such file or directory）")),
+             qPrintable(result.error));
 
     // A damaged chapter is named, the rest exported.
     QVERIFY(AtomicFile::write(
