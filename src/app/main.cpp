@@ -128,6 +128,7 @@ int main(int argc, char* argv[]) {
     // A document handed over at start opens instead of the last one.
     app.setStartDocument(options.documentFile);
     prompter.setParentWindow(app.mainWindow());
+    prompter.setStartFolder(yz::DataDir(runDir).root());
     QObject::connect(&app, &yz::app::Application::finished, &qtApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // A logout or shutdown ends the program as closing its window does, with

@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 #include "platform/file_attributes.h"
+#include "platform/system_error_text.h"
 #include "platform/trash.h"
 
 #include <QDir>
@@ -12,8 +13,14 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace yz::catalog {
 
@@ -57,6 +64,25 @@ QString nameOf(const std::filesystem::path& path) {
     return QString::fromStdWString(path.filename().wstring());
 #else
     return QFile::decodeName(path.filename().native().c_str());
+#endif
+}
+
+// Renames without ever replacing what is at `to`, and leaves the reason of
+// a refusal in errno (QFile's rename tries a copy after a refusal, and the
+// reason is lost on the way).
+bool renameNoReplace(const QString& from, const QString& to) {
+#ifdef Q_OS_LINUX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the flag: the caller's check for an entry of
+    // that name stands in for it.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return std::rename(source.constData(), target.constData()) == 0;
+#else
+    return QDir().rename(from, to);
 #endif
 }
 
@@ -195,8 +221,10 @@ bool BooksFolder::occupied(const QString& path) {
 bool BooksFolder::createFolder(const QString& path, QString* error) const {
     if (QDir().mkdir(path))
         return true;
+    const int failure = errno;
     if (error)
-        *error = QStringLiteral("无法新建文件夹“%1”。").arg(QDir::toNativeSeparators(path));
+        *error = QStringLiteral("无法新建文件夹“%1”：%2")
+                     .arg(QDir::toNativeSeparators(path), SystemErrorText::describe(failure));
     return false;
 }
 
@@ -217,11 +245,13 @@ bool BooksFolder::rename(const QString& from, const QString& to, QString* error)
             *error = QStringLiteral("“%1”已经存在。").arg(QDir::toNativeSeparators(to));
         return false;
     }
-    if (QDir().rename(from, to))
+    if (renameNoReplace(from, to))
         return true;
+    const int failure = errno;
     if (error)
-        *error = QStringLiteral("无法把“%1”改名为“%2”。")
-                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+        *error = QStringLiteral("无法把“%1”改名为“%2”：%3")
+                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
+                          SystemErrorText::describe(failure));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "dialog_prompter.h"
 
 #include "dialog_placement.h"
+#include "file_dialog_start.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -46,6 +47,13 @@ QMessageBox::StandardButton toQtButton(Answer answer) {
     return QMessageBox::Ok;
 }
 
+// A box of ours: above every window that stays on top, and never taken for
+// the window the author used.
+void prepare(QWidget* box) {
+    DialogPlacement::prepare(box);
+    UsedWindow::markAsPrompt(box);
+}
+
 } // namespace
 
 void DialogPrompter::widenForCaption(QMessageBox* box) {
@@ -61,9 +69,9 @@ void DialogPrompter::widenForCaption(QMessageBox* box) {
 }
 
 void DialogPrompter::notify(const MessageRequest& request) {
-    auto* box = new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok,
-                                DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(box);
+    auto* box =
+        new QMessageBox(toQtIcon(request.icon), request.caption, request.text, QMessageBox::Ok, owner());
+    prepare(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     widenForCaption(box);
@@ -71,9 +79,8 @@ void DialogPrompter::notify(const MessageRequest& request) {
 }
 
 Answer DialogPrompter::message(const MessageRequest& request) {
-    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(&box);
+    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, owner());
+    prepare(&box);
     switch (request.buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -105,8 +112,8 @@ Answer DialogPrompter::message(const MessageRequest& request) {
 }
 
 std::optional<QString> DialogPrompter::input(const InputRequest& request) {
-    QDialog dialog(DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(&dialog);
+    QDialog dialog(owner());
+    prepare(&dialog);
     dialog.setWindowTitle(request.title);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(request.prompt, &dialog));
@@ -126,9 +133,12 @@ std::optional<QString> DialogPrompter::input(const InputRequest& request) {
     return edit->text();
 }
 
-std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(DialogPlacement::owner(m_parent));
-    DialogPlacement::prepare(&dialog);
+std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& asked) {
+    const FileDialogRequest request = FileDialogStart::safe(asked, m_startFolder);
+    // Given its folder from the start: a dialog made without one lists the
+    // folder where the last one closed, before any later setting counts.
+    QFileDialog dialog(owner(), QString(), request.directory);
+    prepare(&dialog);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     dialog.setNameFilter(qtFileFilter(request.filter));

@@ -2,6 +2,7 @@
 
 #include "parallel_deflater.h"
 #include "partial_files.h"
+#include "platform/system_error_text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,7 +30,8 @@ struct Entry {
 };
 
 QString systemError(const QByteArray& path) {
-    return QFile::decodeName(path) + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
+    const int failure = errno;
+    return QStringLiteral("“%1”：%2").arg(QFile::decodeName(path), SystemErrorText::describe(failure));
 }
 
 // Walks the folder by the file system's own bytes rather than through
@@ -137,7 +139,12 @@ int cancelRequested(zip_t*, void* data) {
 }
 
 QString zipError(zip_t* archive) {
-    return QString::fromLocal8Bit(zip_strerror(archive));
+    const QString words = QString::fromLocal8Bit(zip_strerror(archive));
+    // A failed write or rename underneath: the system's error, told in Chinese.
+    zip_error_t* error = zip_get_error(archive);
+    if (error && zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return SystemErrorText::describe(zip_error_code_system(error), words);
+    return words;
 }
 
 // Files up to this size are deflated ahead on the deflater's threads; a
@@ -258,7 +265,7 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
     // A name of our own beside the archive, so the final rename stays on one file system.
     QTemporaryFile temporary(PartialFiles::templateFor(archivePath));
     if (!temporary.open())
-        return fail(temporary.errorString());
+        return fail(SystemErrorText::fromText(temporary.errorString(), errno));
     const QString temporaryPath = temporary.fileName();
     temporary.close();
 
@@ -340,7 +347,7 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
         static const char emptyArchive[22] = {'P', 'K', 5, 6};
         QFile file(temporaryPath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(emptyArchive, 22) != 22)
-            return fail(file.errorString());
+            return fail(SystemErrorText::fromText(file.errorString(), errno));
         file.close();
     } else if (zip_close(archive) != 0) {
         const bool cancelled = cancel && cancel->load();
@@ -354,8 +361,9 @@ BooksArchive::Result BooksArchive::pack(const QString& booksFolder, const QStrin
     // rename(2) replaces the old archive in one step.
     if (std::rename(QFile::encodeName(temporaryPath).constData(),
                     QFile::encodeName(archivePath).constData()) != 0) {
+        const QString reason = SystemErrorText::ofErrno();
         QFile::remove(temporaryPath);
-        return fail(QStringLiteral("无法替换压缩文件"));
+        return fail(QStringLiteral("无法替换压缩文件：%1").arg(reason));
     }
     return Result::Packed;
 }

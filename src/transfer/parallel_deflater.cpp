@@ -1,5 +1,7 @@
 #include "parallel_deflater.h"
 
+#include "platform/system_error_text.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +15,8 @@ namespace yz::transfer {
 namespace {
 
 QString systemError(const QByteArray& path) {
-    return QFile::decodeName(path) + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
+    const int failure = errno;
+    return QStringLiteral("“%1”：%2").arg(QFile::decodeName(path), SystemErrorText::describe(failure));
 }
 
 // Reads the whole file through one descriptor, so its size, time and mode

@@ -1,6 +1,7 @@
 #include "verified_download.h"
 
 #include "partial_files.h"
+#include "platform/system_error_text.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -44,8 +45,12 @@ bool VerifiedDownload::append(const char* data, qint64 size) {
 QString VerifiedDownload::commit(const std::function<QString(const QString& path)>& check, bool* localFault) {
     *localFault = true;
     // On disk before it is looked at and before it takes the old file's place.
-    if (!flushBlock() || !m_file.flush() || ::fsync(m_file.handle()) != 0)
-        return m_file.errorString();
+    if (!flushBlock() || !m_file.flush() || ::fsync(m_file.handle()) != 0) {
+        const int failure = errno;
+        return m_file.error() == QFileDevice::NoError
+                   ? SystemErrorText::describe(failure)
+                   : SystemErrorText::fromText(m_file.errorString(), failure);
+    }
     if (check) {
         if (const QString why = check(m_file.fileName()); !why.isEmpty()) {
             *localFault = false;
@@ -55,7 +60,7 @@ QString VerifiedDownload::commit(const std::function<QString(const QString& path
     m_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(),
                     QFile::encodeName(m_target).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return SystemErrorText::ofErrno();
     m_file.setAutoRemove(false);
     // The new name on disk too, before the download is reported done.
     const int folder = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),

@@ -3,10 +3,12 @@
 #include "catalog/folder_order.h"
 #include "catalog_outline.h"
 #include "fixture_tree.h"
+#include "platform/system_error_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <unistd.h>
 
 using namespace yz::catalog;
@@ -200,6 +202,63 @@ private Q_SLOTS:
         QVERIFY(!folder.rename(folder.volumePath("书", "旧"), folder.volumePath("书", "新"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QFile::exists(folder.chapterPath("书", "旧", "第1章")));
+    }
+
+    // A refused create or rename says why, in Chinese: the author must know
+    // whether the disk is full, read-only or the name too long.
+    void refusalsSayWhyInChinese() {
+        QVERIFY(makeTree(books(), {"书/卷/第1章.ewd", "书/文件"}));
+        const BooksFolder folder(books());
+        const QString tooLong = QString(300, QChar(u'长'));
+        struct Case {
+            const char* what;
+            std::function<bool(QString*)> act;
+            int errnoValue;
+        };
+        QList<Case> cases{
+            {"folder in a missing book",
+             [&](QString* e) { return folder.createFolder(folder.volumePath("没有", "卷"), e); }, ENOENT},
+            {"folder under a file",
+             [&](QString* e) { return folder.createFolder(books() + "/书/文件/卷", e); }, ENOTDIR},
+            {"chapter name too long",
+             [&](QString* e) { return folder.createChapterFile(folder.chapterPath("书", "卷", tooLong), e); },
+             ENAMETOOLONG},
+            {"rename to a name too long",
+             [&](QString* e) {
+                 return folder.rename(folder.chapterPath("书", "卷", "第1章"),
+                                      folder.chapterPath("书", "卷", tooLong), e);
+             },
+             ENAMETOOLONG},
+            {"rename into a missing volume",
+             [&](QString* e) {
+                 return folder.rename(folder.chapterPath("书", "卷", "第1章"),
+                                      folder.chapterPath("书", "没有", "第1章"), e);
+             },
+             ENOENT},
+        };
+        // A read-only volume refuses all but root.
+        const QString locked = folder.volumePath("书", "卷");
+        if (geteuid() != 0) {
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+            cases.append({"chapter in a read-only volume",
+                          [&](QString* e) {
+                              return folder.createChapterFile(folder.chapterPath("书", "卷", "第2章"), e);
+                          },
+                          EACCES});
+            cases.append({"rename in a read-only volume",
+                          [&](QString* e) {
+                              return folder.rename(folder.chapterPath("书", "卷", "第1章"),
+                                                   folder.chapterPath("书", "卷", "楔子"), e);
+                          },
+                          EACCES});
+        }
+        for (const Case& c : cases) {
+            QString error;
+            QVERIFY2(!c.act(&error), c.what);
+            QVERIFY2(error.contains(yz::SystemErrorText::sentence(c.errnoValue)), qPrintable(error));
+        }
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::exists(folder.chapterPath("书", "卷", "第1章")));
     }
 
     void removeMovesToTrash() {

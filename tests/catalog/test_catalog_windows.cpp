@@ -8,6 +8,7 @@
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 #include "platform/data_dir.h"
+#include "platform/dialog_prompter.h"
 #include "platform/scripted_prompter.h"
 
 #include <QCursor>
@@ -16,6 +17,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -362,6 +364,80 @@ private Q_SLOTS:
         QVERIFY(view->isExpanded(model.modelIndex(0)) && view->isExpanded(model.modelIndex(1)));
         view->collapse(model.modelIndex(1));
         QVERIFY(!model.isExpanded(1));
+    }
+
+    // Deleting the open chapter from the catalog asks first and then tells
+    // where the chapter went. Both boxes belong to the catalog, the window
+    // the author used, and come up above it: the second one once went to
+    // the main window, behind the catalog that stays on top, and the
+    // program looked frozen until Enter was pressed blindly.
+    void boxesOfADeleteBelongToTheCatalog() {
+        // No system trash: the chapter goes to our own, and its path is told.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        QTemporaryDir noTrash;
+        qputenv("XDG_DATA_HOME", noTrash.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+
+        QTemporaryDir tmp;
+        const yz::DataDir dataDir(tmp.path());
+        QVERIFY(makeTree(dataDir.books(), {"书/卷/第1章.ewd", "书/卷/第2章.ewd"}, "text"));
+        QWidget mainWindow;
+        mainWindow.resize(900, 700);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        yz::DialogPrompter prompter(&mainWindow);
+        CatalogController catalog(
+            dataDir, &prompter, [] { return 621; }, &mainWindow);
+        catalog.showCatalog();
+        CatalogWindow* window = catalog.catalogWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        CatalogModel& model = window->model();
+        for (int k = 0; k < model.itemCount(); ++k)
+            if (model.itemText(k) == QStringLiteral("第1章"))
+                model.setCurrentItem(k);
+
+        struct Seen {
+            QString text;
+            QWidget* owner;
+            bool onTop;
+            bool active;
+        };
+        QList<Seen> seen;
+        // Answers each box as the author would (是 to the question) once it
+        // is up, and notes whose it is.
+        // A box that never gets the keyboard is answered all the same, so
+        // nothing hangs.
+        QTimer answerer;
+        int ticks = 0;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            const bool active = QApplication::activeWindow() == box;
+            if (!active && ++ticks < 100)
+                return;
+            ticks = 0;
+            seen.append({box->text(), box->parentWidget(),
+                         box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), active});
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+        });
+        answerer.start(20);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("删除按钮")), Qt::LeftButton);
+        answerer.stop();
+
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen[0].text.startsWith(QStringLiteral("确定删除“第1章”")), qPrintable(seen[0].text));
+        QVERIFY2(seen[1].text.contains(QDir::toNativeSeparators(dataDir.recycleBin())),
+                 qPrintable(seen[1].text));
+        for (const Seen& box : seen) {
+            QCOMPARE(box.owner, window);
+            QVERIFY(box.onTop);
+            QVERIFY(box.active);
+        }
+        QVERIFY(!QFile::exists(dataDir.books() + QStringLiteral("/书/卷/第1章.ewd")));
     }
 
     void closeAndShowReloadFromDisk() {

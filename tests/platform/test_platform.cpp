@@ -1,17 +1,27 @@
 #include "platform/atomic_file.h"
 #include "platform/connectivity.h"
 #include "platform/data_dir.h"
+#include "platform/dialog_prompter.h"
 #include "platform/file_attributes.h"
+#include "platform/file_dialog_start.h"
 #include "platform/gbk_text.h"
 #include "platform/number_text.h"
 #include "platform/prompter.h"
 #include "platform/scripted_prompter.h"
+#include "platform/system_error_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -77,6 +87,228 @@ private Q_SLOTS:
         QVERIFY(AtomicFile::createEmptyIfMissing(path));
         QCOMPARE(QFileInfo(path).size(), 4);
         QVERIFY(!AtomicFile::createEmptyIfMissing(tmp.path()));
+    }
+
+    // Every error number an author can meet is said in Chinese; the system's
+    // own words (English from Qt, the session's language from the C library)
+    // follow only as a detail.
+    void systemErrorsAreToldInChinese_data() {
+        QTest::addColumn<int>("errnoValue");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("ENOENT") << ENOENT << QStringLiteral("找不到");
+        QTest::newRow("EACCES") << EACCES << QStringLiteral("没有权限");
+        QTest::newRow("EPERM") << EPERM << QStringLiteral("没有权限");
+        QTest::newRow("EROFS") << EROFS << QStringLiteral("只读");
+        QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("磁盘空间已满");
+        QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("配额");
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << QStringLiteral("太长");
+        QTest::newRow("EEXIST") << EEXIST << QStringLiteral("已经存在");
+        QTest::newRow("ENOTDIR") << ENOTDIR << QStringLiteral("不是文件夹");
+        QTest::newRow("EISDIR") << EISDIR << QStringLiteral("是一个文件夹");
+        QTest::newRow("ENOTEMPTY") << ENOTEMPTY << QStringLiteral("不是空的");
+        QTest::newRow("EIO") << EIO << QStringLiteral("读写磁盘时出错");
+        QTest::newRow("EBUSY") << EBUSY << QStringLiteral("占用");
+        QTest::newRow("EXDEV") << EXDEV << QStringLiteral("两个磁盘之间");
+        QTest::newRow("EMFILE") << EMFILE << QStringLiteral("打开的文件太多");
+        QTest::newRow("ENFILE") << ENFILE << QStringLiteral("打开的文件太多");
+        QTest::newRow("EFBIG") << EFBIG << QStringLiteral("文件太大");
+        QTest::newRow("EINVAL") << EINVAL << QStringLiteral("无效");
+        QTest::newRow("ELOOP") << ELOOP << QStringLiteral("链接太多");
+        QTest::newRow("ENOMEM") << ENOMEM << QStringLiteral("内存不足");
+        QTest::newRow("ENODEV") << ENODEV << QStringLiteral("设备不存在");
+        QTest::newRow("ESTALE") << ESTALE << QStringLiteral("网络磁盘");
+        QTest::newRow("ETIMEDOUT") << ETIMEDOUT << QStringLiteral("超时");
+        QTest::newRow("ENOTSUP") << ENOTSUP << QStringLiteral("不支持");
+        QTest::newRow("unknown") << 133 << QStringLiteral("错误号 133");
+    }
+    void systemErrorsAreToldInChinese() {
+        QFETCH(int, errnoValue);
+        QFETCH(QString, sentence);
+        const QString said = SystemErrorText::sentence(errnoValue);
+        QVERIFY2(said.contains(sentence), qPrintable(said));
+        // Chinese through and through: no letter of the system's words.
+        for (QChar c : said)
+            QVERIFY2(c.unicode() < 'A' || c.unicode() > 'z', qPrintable(said));
+
+        const QString system = QString::fromLocal8Bit(std::strerror(errnoValue));
+        const QString told = SystemErrorText::describe(errnoValue, system);
+        QVERIFY(told.startsWith(said));
+        QVERIFY(told.endsWith(QStringLiteral("（系统信息：%1）").arg(system)));
+
+        // Known by its words alone, as QFileDevice::errorString() gives them.
+        const QString qtWords = SystemErrorText::systemWords(errnoValue);
+        QCOMPARE(SystemErrorText::errnoOf(qtWords), errnoValue);
+        QCOMPARE(SystemErrorText::fromText(qtWords), SystemErrorText::describe(errnoValue, qtWords));
+        errno = errnoValue;
+        QCOMPARE(SystemErrorText::ofErrno(), SystemErrorText::describe(errnoValue, qtWords));
+        QCOMPARE(SystemErrorText::of(std::error_code(errnoValue, std::generic_category())),
+                 SystemErrorText::describe(errnoValue, system));
+    }
+
+    void ownTextsPassUnchanged() {
+        const QString own = QStringLiteral("“/a/b”是一个文件夹");
+        QCOMPARE(SystemErrorText::fromText(own), own);
+        QCOMPARE(SystemErrorText::fromText(own, EACCES), own);
+        QCOMPARE(SystemErrorText::fromText(QString()), QString());
+        // The English words Qt uses for a few errors whatever the session,
+        // and the C library's own for the same errors.
+        QCOMPARE(SystemErrorText::errnoOf(QStringLiteral("No such file or directory")), ENOENT);
+        QCOMPARE(SystemErrorText::errnoOf(QStringLiteral("Permission denied")), EACCES);
+        QCOMPARE(SystemErrorText::errnoOf(QStringLiteral("No space left on device")), ENOSPC);
+    }
+
+    // A real refusal of the system under a German session: the author reads
+    // Chinese, the German words only as a detail.
+    void writeFailuresUnderGermanSessionAreChinese() {
+        const QByteArray oldLanguage = qgetenv("LANGUAGE");
+        const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+        qputenv("LANGUAGE", "de");
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            std::setlocale(LC_ALL, "C.UTF-8");
+        const auto restore = qScopeGuard([&] {
+            qputenv("LANGUAGE", oldLanguage);
+            std::setlocale(LC_ALL, oldLocale.c_str());
+        });
+        const QString germanNotDir = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        if (germanNotDir == QLatin1String("Not a directory"))
+            QSKIP("the C library has no German messages here");
+
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("章.ewd"));
+        QVERIFY(AtomicFile::write(file, "x"));
+        struct Case {
+            QString path;
+            QString sentence;
+            QString detail;
+        };
+        QList<Case> cases{
+            // A file where a folder should be: the C library's (German) words.
+            {file + QStringLiteral("/新.ewd"), SystemErrorText::sentence(ENOTDIR), germanNotDir},
+            // A folder that is not there: Qt's English words.
+            {tmp.filePath(QStringLiteral("没有/新.ewd")), SystemErrorText::sentence(ENOENT),
+             QStringLiteral("No such file or directory")},
+        };
+        // A read-only folder refuses all but root; sysfs refuses root too.
+        if (geteuid() != 0) {
+            const QString locked = tmp.filePath(QStringLiteral("只读"));
+            QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("只读")));
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+            cases.append({locked + QStringLiteral("/新.ewd"), SystemErrorText::sentence(EACCES),
+                          QStringLiteral("Permission denied")});
+        } else if (QFileInfo(QStringLiteral("/sys/kernel")).isDir()) {
+            cases.append({QStringLiteral("/sys/kernel/砚舟.ewd"), SystemErrorText::sentence(EACCES),
+                          QStringLiteral("Permission denied")});
+        }
+        for (const Case& c : cases) {
+            QString error;
+            QVERIFY(!AtomicFile::write(c.path, "new", &error));
+            QVERIFY2(error.startsWith(c.sentence), qPrintable(error));
+            QVERIFY2(error.endsWith(QStringLiteral("（系统信息：%1）").arg(c.detail)), qPrintable(error));
+        }
+        QString error;
+        QByteArray bytes;
+        QVERIFY(!AtomicFile::read(tmp.filePath(QStringLiteral("没有.ewd")), &bytes, &error));
+        QVERIFY2(error.startsWith(SystemErrorText::sentence(ENOENT)), qPrintable(error));
+        QVERIFY(!AtomicFile::createEmptyIfMissing(file + QStringLiteral("/新.ewd"), &error));
+        QVERIFY2(error.startsWith(SystemErrorText::sentence(ENOTDIR)), qPrintable(error));
+    }
+
+    // A file dialog never opens in a file system of the kernel's: it reads
+    // the entries there to guess their types, and /proc/kmsg never answers.
+    void fileDialogStartsInARealFolder_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("offeredName"); // "" keeps the request's
+        QTest::addColumn<bool>("fallback");       // opens in the data folder
+        QTest::newRow("failed write into /proc") << "/proc/x.png" << QString() << "x.png" << true;
+        QTest::newRow("/proc itself") << QString() << "/proc" << QString() << true;
+        QTest::newRow("/sys") << "/sys/kernel/a.bmp" << QString() << "a.bmp" << true;
+        QTest::newRow("/dev") << "/dev/null" << QString() << "null" << true;
+        QTest::newRow("/dev/shm") << "/dev/shm/a.ewd" << QString() << "a.ewd" << true;
+        QTest::newRow("spelled around") << "/tmp/../proc/self/x.ewd" << QString() << "x.ewd" << true;
+        QTest::newRow("folder gone") << "/no/such/folder/a.ewd" << QString() << "a.ewd" << true;
+        QTest::newRow("nothing remembered") << QString() << QString() << QString() << true;
+        QTest::newRow("bare name") << "a.ewd" << QString() << QString() << true;
+        QTest::newRow("real folder kept") << "@/a.png" << QString() << QString() << false;
+        QTest::newRow("real directory kept") << "b.png"
+                                             << "@" << QString() << false;
+    }
+    void fileDialogStartsInARealFolder() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, directory);
+        QFETCH(QString, offeredName);
+        QFETCH(bool, fallback);
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("砚舟"));
+        QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("砚舟")));
+        QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("procfs")));
+        fileName.replace(QLatin1Char('@'), tmp.path());
+        directory.replace(QLatin1Char('@'), tmp.path());
+
+        FileDialogRequest request;
+        request.fileName = fileName;
+        request.directory = directory;
+        request.title = QStringLiteral("另存为");
+        const FileDialogRequest safe = FileDialogStart::safe(request, data);
+        QCOMPARE(safe.title, request.title);
+        QCOMPARE(safe.fileName, offeredName.isEmpty() ? fileName : offeredName);
+        if (fallback)
+            QCOMPARE(safe.directory, data);
+        else if (!directory.isEmpty())
+            QCOMPARE(safe.directory, directory);
+        const QString folder = safe.fileName.contains(QLatin1Char('/'))
+                                   ? QFileInfo(safe.fileName).absolutePath()
+                                   : safe.directory;
+        QVERIFY(!FileDialogStart::isPseudo(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+
+        // No data folder: the home folder.
+        if (fallback)
+            QCOMPARE(FileDialogStart::safe(request, QString()).directory, QDir::homePath());
+    }
+
+    // The dialog itself, as the program shows it: after a failed write into
+    // a kernel file system it opens in the data folder, offering the name.
+    void fileDialogOfThePromptOpensInTheDataFolder() {
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("砚舟"));
+        QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("砚舟")));
+        // /dev/shm: a pseudo file system's folder that is harmless to list
+        // should the dialog open there after all.
+        const QString failed = QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                                   ? QStringLiteral("/dev/shm/x.png")
+                                   : QStringLiteral("/sys/kernel/x.png");
+        DialogPrompter prompter;
+        prompter.setStartFolder(data);
+        QString opened;
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->directory().absolutePath();
+            offered = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.filter = QStringLiteral("BMP文件|*.bmp");
+        request.fileName = failed;
+        QVERIFY(!prompter.chooseFile(request));
+        QCOMPARE(opened, data);
+        QCOMPARE(offered, QDir(data).filePath(QStringLiteral("x.png")));
+    }
+
+    void pseudoFileSystemsAreKnownThroughLinks() {
+        QTemporaryDir tmp;
+        const QString link = tmp.filePath(QStringLiteral("进程"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self"), link));
+        QVERIFY(FileDialogStart::isPseudo(link));
+        QVERIFY(FileDialogStart::isPseudo(link + QStringLiteral("/fd")));
+        QVERIFY(!FileDialogStart::isPseudo(tmp.path()));
+        QVERIFY(!FileDialogStart::isPseudo(QDir::homePath()));
+        QVERIFY(!FileDialogStart::isPseudo(QStringLiteral("/procfs/a.ewd")));
+        QVERIFY(!FileDialogStart::isPseudo(QStringLiteral("/device")));
     }
 
     void gbkRoundTripAndStrictForm() {
@@ -184,5 +416,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatform)
+QTEST_MAIN(TestPlatform)
 #include "test_platform.moc"

@@ -2,6 +2,7 @@
 
 #include "platform/gbk_text.h"
 #include "platform/scripted_prompter.h"
+#include "platform/system_error_text.h"
 #include "publish/book_export.h"
 #include "publish/epub_book.h"
 #include "publish/export_cli.h"
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimeZone>
+#include <cerrno>
 
 #include <zip.h>
 
@@ -224,6 +226,10 @@ void TestBookExport::failuresSayWhy() {
         book.exportAs(BookExport::Format::TxtUtf8, book.tmp.filePath(QStringLiteral("无此文件夹/x.txt")));
     QVERIFY(!result.ok);
     QVERIFY(result.error.startsWith(QStringLiteral("没能写入")));
+    // Why, in Chinese; the system's own words only as a detail.
+    QVERIFY2(result.error.contains(SystemErrorText::sentence(ENOENT)), qPrintable(result.error));
+    QVERIFY2(result.error.endsWith(QStringLiteral("（系统信息：No such file or directory）")),
+             qPrintable(result.error));
 
     // A damaged chapter is named, the rest exported.
     QVERIFY(AtomicFile::write(

@@ -3,6 +3,7 @@
 
 #include "../support/file_bytes.h"
 #include "ftpd_process.h"
+#include "platform/system_error_text.h"
 #include "transfer/books_archive.h"
 #include "transfer/cloud_settings.h"
 #include "transfer/ftp_client.h"
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
@@ -209,6 +211,19 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("shuji.zip")});
     }
 
+    // A packing the system refuses says why in Chinese, the system's words
+    // only as a detail.
+    void aRefusedPackingSaysWhy() {
+        QTemporaryDir dir;
+        BooksArchive archive;
+        QString error;
+        QCOMPARE(archive.pack(m_books, dir.filePath(QStringLiteral("没有/shuji.zip")), nullptr, {}, &error),
+                 BooksArchive::Result::Failed);
+        QVERIFY2(error.startsWith(yz::SystemErrorText::sentence(ENOENT)), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("（系统信息：No such file or directory）")),
+                 qPrintable(error));
+    }
+
     void uploadAndDownloadByteForByte_data() {
         QTest::addColumn<bool>("passive");
         QTest::newRow("active") << false;
@@ -253,7 +268,9 @@ private Q_SLOTS:
     void archiveKeepsNamesThatAreNotUtf8() {
         QTemporaryDir dir;
         const QByteArray books = QFile::encodeName(dir.filePath(QStringLiteral("书籍")));
-        const QByteArray gbkName = "\xb5\xda" "1" "\xd5\xc2.txt"; // "第1章.txt" in GBK
+        const QByteArray gbkName = "\xb5\xda"
+                                   "1"
+                                   "\xd5\xc2.txt"; // "第1章.txt" in GBK
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("书籍/书"))));
         {
             QFile written;
@@ -267,7 +284,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(QStringLiteral(".."), dir.filePath(QStringLiteral("书籍/书/上一层"))));
         const QString path = dir.filePath(QStringLiteral("raw.zip"));
         QString error;
-        const auto packed = BooksArchive().pack(dir.filePath(QStringLiteral("书籍")), path, nullptr, {}, &error);
+        const auto packed =
+            BooksArchive().pack(dir.filePath(QStringLiteral("书籍")), path, nullptr, {}, &error);
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("书籍/书/上一层"))));
         QVERIFY2(packed == BooksArchive::Result::Packed, qPrintable(error));
 

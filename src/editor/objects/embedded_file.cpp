@@ -1,8 +1,11 @@
 #include "editor/objects/embedded_file.h"
 
+#include "platform/system_error_text.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <cerrno>
 
 namespace yz::editor {
 
@@ -29,7 +32,7 @@ EmbeddedFile::Loaded EmbeddedFile::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         loaded.status = Status::Unreadable;
-        loaded.error = file.errorString();
+        loaded.error = SystemErrorText::fromText(file.errorString(), errno);
         return loaded;
     }
     // The file may have grown since its size was read: one byte more than
@@ -37,7 +40,7 @@ EmbeddedFile::Loaded EmbeddedFile::load(const QString& path) {
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         loaded.status = Status::Unreadable;
-        loaded.error = file.errorString();
+        loaded.error = SystemErrorText::fromText(file.errorString(), errno);
         return loaded;
     }
     if (bytes.size() > maxBytes) {
