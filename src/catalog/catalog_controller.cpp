@@ -92,6 +92,10 @@ void CatalogController::showCatalog() {
     m_window->activateWindow();
 }
 
+RecycleWindow* CatalogController::recycleWindow() const {
+    return m_recycle;
+}
+
 void CatalogController::showRecycleBin() {
     if (!m_recycle) {
         auto hint = [this] {

@@ -47,7 +47,7 @@ public:
     CatalogWindow* catalogWindow() const { return m_window; }
     EdgeButtonWindow* edgeButton() const { return m_edge; }
     // Null until "回收站" is first shown, and after it was closed.
-    RecycleWindow* recycleWindow() const { return m_recycle; }
+    RecycleWindow* recycleWindow() const;
 
 public Q_SLOTS:
     // "显示书籍目录": creates the window when it was closed, else restores and
