@@ -120,6 +120,11 @@ void CatalogController::showRecycleBin() {
     } else {
         m_recycle->reload();
     }
+    // The catalog stays on top of every window; opened beside it, 回收站
+    // must too, or it opens hidden behind the tree it was asked from.
+    const bool overCatalog = m_window && m_window->isVisible();
+    if (m_recycle->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != overCatalog)
+        m_recycle->setWindowFlag(Qt::WindowStaysOnTopHint, overCatalog);
     if (m_recycle->isMinimized())
         m_recycle->showNormal();
     m_recycle->show();

@@ -461,11 +461,14 @@ private Q_SLOTS:
         p.window()->model().collapse(0);
         p.events.clear();
 
+        p.catalog->showCatalog();
         auto* menuItem = p.window()->findChild<QAction*>(QStringLiteral("回收站菜单项"));
         QVERIFY(menuItem);
         menuItem->trigger();
         RecycleWindow* bin = p.catalog->recycleWindow();
         QVERIFY(bin && bin->isVisible());
+        // Above the catalog, which stays on top of every window.
+        QVERIFY(bin->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(bin->table()->rowCount(), 1);
         QCOMPARE(bin->table()->item(0, 1)->text(), QStringLiteral("第2章"));
         QCOMPARE(bin->table()->item(0, 2)->text(), QStringLiteral("书 › 卷"));
