@@ -252,6 +252,8 @@ void Application::loadFloatingWindows() {
             &chapter::ChapterController::entryRenamed);
     connect(m_catalog, &catalog::CatalogController::entryRemoved, m_chapter,
             &chapter::ChapterController::entryRemoved);
+    connect(m_recovery, &recovery::RecoveryService::recycleBinRequested, m_catalog,
+            &catalog::CatalogController::showRecycleBin);
     connect(m_catalog, &catalog::CatalogController::entryRenamed, this,
             [](const QString& from, const QString& to) {
                 qCInfo(lcCatalog).noquote() << "改名" << from << "→" << to;

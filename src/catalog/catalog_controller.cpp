@@ -4,6 +4,7 @@
 #include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
 #include "catalog/placement.h"
+#include "catalog/recycle_window.h"
 #include "platform/data_dir.h"
 
 #include <QEvent>
@@ -66,6 +67,7 @@ void CatalogController::createCatalogWindow() {
     connect(window, &CatalogWindow::entryRenamed, this, &CatalogController::entryRenamed);
     connect(window, &CatalogWindow::entryRemoved, this, &CatalogController::entryRemoved);
     connect(window, &CatalogWindow::hideRequested, this, &CatalogController::hideCatalog);
+    connect(window, &CatalogWindow::recycleBinRequested, this, &CatalogController::showRecycleBin);
     connect(window, &QObject::destroyed, this, [this] {
         // From here on the tree is gone, even while the window's children
         // are still being torn down.
@@ -88,6 +90,52 @@ void CatalogController::showCatalog() {
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+RecycleWindow* CatalogController::recycleWindow() const {
+    return m_recycle;
+}
+
+void CatalogController::showRecycleBin() {
+    if (!m_recycle) {
+        auto hint = [this] {
+            RecycleRestore::Hint hint;
+            if (!m_window)
+                return hint;
+            const CatalogModel& model = m_window->model();
+            int item = model.currentItem();
+            if (model.depth(item) == 3)
+                item = model.parentIndex(item);
+            if (model.depth(item) == 2) {
+                hint.volume = model.itemText(item);
+                item = model.parentIndex(item);
+            }
+            hint.book = model.itemText(item);
+            return hint;
+        };
+        // Parented to the main window, so it stays above it, as 备份浏览 does.
+        m_recycle = new RecycleWindow(m_folder, *m_prompter, hint, m_mainWindow);
+        m_recycle->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_recycle, &RecycleWindow::restored, this, &CatalogController::entryRestored);
+    } else {
+        m_recycle->reload();
+    }
+    // The catalog stays on top of every window; opened beside it, 回收站
+    // must too, or it opens hidden behind the tree it was asked from.
+    const bool overCatalog = m_window && m_window->isVisible();
+    if (m_recycle->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != overCatalog)
+        m_recycle->setWindowFlag(Qt::WindowStaysOnTopHint, overCatalog);
+    if (m_recycle->isMinimized())
+        m_recycle->showNormal();
+    m_recycle->show();
+    m_recycle->raise();
+    m_recycle->activateWindow();
+}
+
+void CatalogController::entryRestored(const QString& path) {
+    // A closed catalog is loaded from disk when it is shown next.
+    if (m_window)
+        m_window->reloadShowing(path);
 }
 
 void CatalogController::hideCatalog() {
@@ -122,6 +170,7 @@ bool CatalogController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CatalogController::shutdown() {
+    delete m_recycle.data();
     delete m_window.data();
     delete m_edge.data();
 }

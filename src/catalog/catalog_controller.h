@@ -19,6 +19,7 @@ namespace yz::catalog {
 
 class CatalogWindow;
 class EdgeButtonWindow;
+class RecycleWindow;
 
 // The book catalog as the application sees it. Made at start-up, once the
 // main window exists: it creates the edge button (visible, at the left edge)
@@ -45,6 +46,8 @@ public:
     // Null while the catalog window is closed.
     CatalogWindow* catalogWindow() const { return m_window; }
     EdgeButtonWindow* edgeButton() const { return m_edge; }
+    // Null until "回收站" is first shown, and after it was closed.
+    RecycleWindow* recycleWindow() const;
 
 public Q_SLOTS:
     // "显示书籍目录": creates the window when it was closed, else restores and
@@ -53,7 +56,9 @@ public Q_SLOTS:
     // The main window's state after it changed or moved: minimised hides both
     // windows, anything else shows the edge button.
     void mainWindowStateChanged(Qt::WindowStates state);
-    // Destroys the catalog window, then the edge button.
+    // "回收站": the deleted books, volumes and chapters, listed afresh.
+    void showRecycleBin();
+    // Destroys the catalog window, the 回收站 window, then the edge button.
     void shutdown();
 
 Q_SIGNALS:
@@ -77,6 +82,7 @@ private:
     void createCatalogWindow();
     void hideCatalog();
     void edgeClicked();
+    void entryRestored(const QString& path);
 
     BooksFolder m_folder;
     Prompter* m_prompter;
@@ -85,6 +91,7 @@ private:
     CatalogCounters m_counters;
     QPointer<EdgeButtonWindow> m_edge;
     QPointer<CatalogWindow> m_window;
+    QPointer<RecycleWindow> m_recycle;
 };
 
 } // namespace yz::catalog

@@ -7,6 +7,7 @@
 #include "catalog/catalog_tree_view.h"
 #include "catalog/placement.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,14 @@ CatalogWindow::CatalogWindow(const BooksFolder& folder, Prompter& prompter, Cata
         setTabOrder(order.at(i), order.at(i + 1));
 
     connect(m_model, &CatalogModel::currentItemChanged, this, &CatalogWindow::selectionChanged);
+
+    // Deleted entries are found again from where they were deleted.
+    auto* recycleBin = new QAction(QStringLiteral("回收站…"), m_tree);
+    recycleBin->setObjectName(QStringLiteral("回收站菜单项"));
+    recycleBin->setToolTip(QStringLiteral("查看删除的书、卷和章节，把它们放回原处"));
+    m_tree->addAction(recycleBin);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(recycleBin, &QAction::triggered, this, &CatalogWindow::recycleBinRequested);
 }
 
 void CatalogWindow::resizeEvent(QResizeEvent* event) {
@@ -137,6 +146,32 @@ void CatalogWindow::load() {
     m_model->load(m_folder.list());
 }
 
+void CatalogWindow::reloadShowing(const QString& shown) {
+    QStringList expanded;
+    for (int k = 0; k < m_model->itemCount(); ++k)
+        if (m_model->isExpanded(k))
+            expanded << m_commands->pathOf(k);
+    const QString current = m_commands->pathOf(m_model->currentItem());
+    load();
+    int select = -1;
+    for (int k = 0; k < m_model->itemCount(); ++k) {
+        const QString path = m_commands->pathOf(k);
+        if (expanded.contains(path))
+            m_model->expand(k);
+        if (path == current)
+            select = k;
+        if (path == shown)
+            for (int parent = m_model->parentIndex(k); parent >= 0; parent = m_model->parentIndex(parent))
+                m_model->expand(parent);
+    }
+    // The working chapter follows the selection: losing it would stop the
+    // chapter being saved, and opening it again would replace the editor's
+    // document with the file.
+    m_keepingSelection = true;
+    m_model->setCurrentItem(select);
+    m_keepingSelection = false;
+}
+
 QPushButton* CatalogWindow::addButton(const QString& text, const QString& description, const char* name,
                                       QRect geometry) {
     auto* button = new QPushButton(text, this);
@@ -147,11 +182,11 @@ QPushButton* CatalogWindow::addButton(const QString& text, const QString& descri
 }
 
 void CatalogWindow::selectionChanged(int index) {
-    if (isVisible())
+    if (isVisible() && !m_keepingSelection)
         activateWindow();
     m_nameBox->clear();
     m_nameBox->setText(m_model->itemText(index));
-    if (m_model->depth(index) == 3)
+    if (m_model->depth(index) == 3 && !m_keepingSelection)
         Q_EMIT chapterSelected(m_commands->pathOf(index));
 }
 

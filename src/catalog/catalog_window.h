@@ -32,6 +32,11 @@ public:
 
     // Replaces the tree with what the books folder holds now.
     void load();
+    // Loads anew after something came back into the books folder behind the
+    // tree's back: the open branches and the selection stay (the selection
+    // without opening its chapter again), and the branch that holds `shown`
+    // opens.
+    void reloadShowing(const QString& shown);
 
     CatalogModel& model() const { return *m_model; }
     CatalogCommands& commands() const { return *m_commands; }
@@ -44,6 +49,8 @@ Q_SIGNALS:
     void entryRenamed(const QString& oldPath, const QString& newPath);
     void entryRemoved(const QString& path);
     void hideRequested();
+    // The tree's menu item "回收站…".
+    void recycleBinRequested();
 
 protected:
     // The controls keep their designed places at the designed width and
@@ -67,6 +74,7 @@ private:
     QPushButton* m_renameButton = nullptr;
     QWidget* m_numberLabel = nullptr;
     QWidget* m_numberBox = nullptr;
+    bool m_keepingSelection = false;
 };
 
 } // namespace yz::catalog

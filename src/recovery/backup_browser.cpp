@@ -97,6 +97,8 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     m_restoreButton = button(QStringLiteral("恢复到当前章节"), "恢复按钮", this);
     m_takeBackButton = button(QStringLiteral("撤销恢复"), "撤销恢复按钮", this);
     m_saveAsButton = button(QStringLiteral("另存为…"), "另存为按钮", this);
+    QPushButton* recycleBin = button(QStringLiteral("回收站…"), "回收站按钮", this);
+    recycleBin->setToolTip(QStringLiteral("删除的章节、卷和书在回收站里，可以放回原处"));
     QPushButton* refresh = button(QStringLiteral("刷新"), "刷新按钮", this);
     QPushButton* close = button(QStringLiteral("关闭"), "关闭按钮", this);
     m_keep = new QSpinBox(this);
@@ -114,6 +116,7 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     bottom->addWidget(new QLabel(QStringLiteral("定时/恢复前副本每章保留："), this));
     bottom->addWidget(m_keep);
     bottom->addStretch();
+    bottom->addWidget(recycleBin);
     bottom->addWidget(refresh);
     bottom->addWidget(close);
 
@@ -132,6 +135,7 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     connect(m_restoreButton, &QPushButton::clicked, this, &BackupBrowser::restoreSelected);
     connect(m_takeBackButton, &QPushButton::clicked, this, &BackupBrowser::takeBack);
     connect(m_saveAsButton, &QPushButton::clicked, this, &BackupBrowser::saveSelectedAs);
+    connect(recycleBin, &QPushButton::clicked, this, &BackupBrowser::recycleBinRequested);
     connect(refresh, &QPushButton::clicked, this, &BackupBrowser::reload);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     // Taken when the author is done with the box, not at every digit typed.

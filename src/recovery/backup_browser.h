@@ -50,6 +50,10 @@ public Q_SLOTS:
     void takeBack();        // "撤销恢复"
     void saveSelectedAs();  // "另存为…"
 
+Q_SIGNALS:
+    // "回收站…": deleted chapters, volumes and books are got back there.
+    void recycleBinRequested();
+
 private:
     const BackupCopy* selected() const;
     void showSelected();

@@ -148,6 +148,7 @@ void RecoveryService::showBrowser() {
             m_chapter->refresh();
         };
         m_browser = new BackupBrowser(m_dir, m_clock, m_prompter, std::move(host), m_mainWindow);
+        connect(m_browser, &BackupBrowser::recycleBinRequested, this, &RecoveryService::recycleBinRequested);
     } else {
         m_browser->reload();
     }

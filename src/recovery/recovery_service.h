@@ -65,6 +65,10 @@ public:
     // Brings a window to the front, from the taskbar if need be.
     static void bringToFront(QWidget* window);
 
+Q_SIGNALS:
+    // The browser's "回收站…": the catalog shows what was deleted.
+    void recycleBinRequested();
+
 private:
     void openInEditor(const QByteArray& bytes);
     // The editor's document becomes `content`; as one undoable edit where

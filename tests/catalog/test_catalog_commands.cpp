@@ -2,19 +2,24 @@
 #include "catalog/catalog_commands.h"
 #include "catalog/catalog_counters.h"
 #include "catalog/catalog_model.h"
+#include "catalog/deleted_entries.h"
 #include "catalog/folder_order.h"
+#include "catalog/recycle_restore.h"
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 #include "platform/scripted_prompter.h"
+#include "platform/trash.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace yz::catalog;
 using yz::Answer;
 using yz::MessageButtons;
 using yz::MessageRequest;
+using Kind = DeletedEntry::Kind;
 
 namespace {
 
@@ -57,6 +62,32 @@ struct Catalog {
         return outline(fresh);
     }
 };
+
+// Points the system trash at a folder of the test's own for as long as it lives.
+struct DataHome {
+    QByteArray old = qgetenv("XDG_DATA_HOME");
+    explicit DataHome(const QString& path) { qputenv("XDG_DATA_HOME", path.toUtf8()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", old); }
+};
+
+// A desktop's trash under `home`, as a session that has used it has one.
+QString desktopTrash(const QTemporaryDir& home) {
+    QDir().mkpath(home.filePath(QStringLiteral("Trash/files")));
+    QDir().mkpath(home.filePath(QStringLiteral("Trash/info")));
+    return home.path();
+}
+
+QByteArray textOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+const DeletedEntry* entryNamed(const QList<DeletedEntry>& entries, const QString& name) {
+    for (const DeletedEntry& entry : entries)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
 
 } // namespace
 
@@ -445,6 +476,296 @@ private Q_SLOTS:
         QCOMPARE(outline(c.model), QStringList({"书", " 卷", "  第2章", "  第1章"}));
         QCOMPARE(c.prompter.messageTexts().size(), 1);
         QVERIFY(c.prompter.messageTexts().first().contains(QStringLiteral("目录顺序")));
+    }
+
+    // Deleted into whichever trash the machine can use, and back: the entry
+    // stands in its old place with its text, the tree loaded anew shows it
+    // where it was, and no record is left behind in either trash.
+    void restoreBringsEachKindBack_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("place");
+        for (const bool desktop : {true, false}) {
+            const char* trash = desktop ? "desktop trash" : "no desktop trash";
+            QTest::addRow("%s, chapter", trash) << desktop << "第1章" << int(Kind::Chapter) << "书 › 卷";
+            QTest::addRow("%s, volume", trash) << desktop << "卷" << int(Kind::Volume) << "书";
+            QTest::addRow("%s, book", trash) << desktop << "书" << int(Kind::Book) << "书籍";
+        }
+    }
+    void restoreBringsEachKindBack() {
+        QFETCH(bool, desktop);
+        QFETCH(QString, item);
+        QFETCH(int, kind);
+        QFETCH(QString, place);
+        QTemporaryDir home;
+        const DataHome dataHome(desktop ? desktopTrash(home) : home.filePath(QStringLiteral("无/share")));
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷2/", "书2/"});
+        const QStringList disk = c.disk();
+        const QStringList tree = c.reloaded();
+        // A machine whose mounts cannot be read (a chroot) never uses the
+        // desktop trash; both kinds of machine must get the entry back.
+        const bool intoDesktop = !yz::Trash::usableSystemTrash(c.folder.root()).isEmpty();
+        QVERIFY(desktop || !intoDesktop);
+
+        c.select(item);
+        c.prompter.queueAnswer(Answer::Yes); // it holds text
+        QVERIFY(c.commands.remove());
+        QVERIFY(!c.disk().contains(QStringLiteral("书/卷/第1章.ewd")));
+        const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QCOMPARE(deleted.size(), 1);
+        const DeletedEntry& entry = deleted.first();
+        QCOMPARE(int(entry.kind), kind);
+        QCOMPARE(entry.name, item);
+        QCOMPARE(DeletedEntries::placeText(entry), place);
+        QCOMPARE(entry.item.inSystemTrash, intoDesktop);
+        QVERIFY(entry.item.deletedAt.isValid());
+
+        RecycleRestore restore(c.folder, c.prompter);
+        const RecycleRestore::Outcome outcome = restore.restore(entry, deleted);
+        QVERIFY(outcome.restored);
+        QCOMPARE(QFileInfo(outcome.path).absoluteFilePath(),
+                 QFileInfo(entry.item.originalPath).absoluteFilePath());
+        QVERIFY2(outcome.message.contains(QStringLiteral("已恢复到“%1”").arg(place)),
+                 qPrintable(outcome.message));
+        QCOMPARE(c.disk(), disk);
+        QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "第1章")), QByteArray("正文"));
+        QCOMPARE(c.reloaded(), tree);
+        QVERIFY(DeletedEntries::list(c.folder).isEmpty());
+        QCOMPARE(treeOf(home.filePath(QStringLiteral("Trash/info"))), QStringList());
+        QVERIFY(QDir(c.folder.recycleBin() + QStringLiteral("/.info")).isEmpty());
+    }
+
+    // The place is taken by a new entry of that name: the author names the
+    // one coming back; cancelling leaves both trash and books folder as they were.
+    void restoreIntoATakenPlaceAsksForANewName() {
+        QTemporaryDir home;
+        const DataHome dataHome(home.filePath(QStringLiteral("无/share")));
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd"});
+        c.select("第1章");
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
+        QVERIFY(makeTree(c.folder.root(), {"书/卷/第1章.ewd"}, "新的"));
+        const QStringList disk = c.disk();
+        const QStringList inTrash = treeOf(c.folder.recycleBin());
+        const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QCOMPARE(deleted.size(), 1);
+        RecycleRestore restore(c.folder, c.prompter);
+        c.prompter.clear();
+
+        QVERIFY(!restore.restore(deleted.first(), deleted).restored); // no answer: cancelled
+        QCOMPARE(c.disk(), disk);
+        QCOMPARE(treeOf(c.folder.recycleBin()), inTrash);
+        QCOMPARE(c.prompter.shown().size(), 1);
+        const yz::InputRequest asked = c.prompter.shown().first().input;
+        QVERIFY2(asked.prompt.contains(QStringLiteral("“书 › 卷”里已有名为“第1章”的章")),
+                 qPrintable(asked.prompt));
+        QCOMPARE(asked.initialText, QStringLiteral("第1章（恢复）"));
+
+        // A name the disk cannot take is refused and a taken one asked
+        // again, until one is free.
+        c.prompter.queueInput(QStringLiteral("甲/乙"));
+        c.prompter.queueInput(QStringLiteral("第2章"));
+        c.prompter.queueInput(QStringLiteral("旧的第1章"));
+        const RecycleRestore::Outcome outcome = restore.restore(deleted.first(), deleted);
+        QVERIFY(outcome.restored);
+        QVERIFY(outcome.message.contains(QStringLiteral("改名为“旧的第1章”")));
+        QCOMPARE(c.prompter.messageTexts().size(), 1); // the refused name
+        QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "旧的第1章")), QByteArray("正文"));
+        QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "第1章")), QByteArray("新的"));
+        QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "第2章")), QByteArray("正文"));
+        QVERIFY(DeletedEntries::list(c.folder).isEmpty());
+    }
+
+    // The volume a chapter came from is gone. Deleted too: the author brings
+    // it back with the chapter, or has an empty one made, or cancels. Gone
+    // some other way: it is made again.
+    void restoreWhoseVolumeIsGone_data() {
+        QTest::addColumn<int>("answer"); // -1: the volume was removed outside the program
+        QTest::addColumn<QStringList>("disk");
+        QTest::addColumn<int>("leftInTrash");
+        QTest::newRow("cancel") << int(Answer::Cancel) << QStringList{"书/"} << 2;
+        QTest::newRow("volume back too")
+            << int(Answer::Yes) << QStringList{"书/", "书/卷/", "书/卷/第1章.ewd", "书/卷/第2章.ewd"} << 0;
+        QTest::newRow("empty volume made")
+            << int(Answer::No) << QStringList{"书/", "书/卷/", "书/卷/第1章.ewd"} << 1;
+        QTest::newRow("removed elsewhere") << -1 << QStringList{"书/", "书/卷/", "书/卷/第1章.ewd"} << 0;
+    }
+    void restoreWhoseVolumeIsGone() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, disk);
+        QFETCH(int, leftInTrash);
+        QTemporaryDir home;
+        const DataHome dataHome(desktopTrash(home));
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd"});
+        c.select("第1章");
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
+        if (answer < 0) {
+            QVERIFY(QDir(c.folder.volumePath("书", "卷")).removeRecursively());
+        } else {
+            c.select("卷");
+            c.prompter.queueAnswer(Answer::Yes);
+            QVERIFY(c.commands.remove());
+        }
+        const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        const DeletedEntry* chapter = entryNamed(deleted, QStringLiteral("第1章"));
+        QVERIFY(chapter);
+        c.prompter.clear();
+        if (answer >= 0)
+            c.prompter.queueAnswer(Answer(answer));
+
+        RecycleRestore restore(c.folder, c.prompter);
+        const RecycleRestore::Outcome outcome = restore.restore(*chapter, deleted);
+        QCOMPARE(outcome.restored, answer != int(Answer::Cancel));
+        QCOMPARE(c.entries(), disk);
+        QCOMPARE(DeletedEntries::list(c.folder).size(), leftInTrash);
+        if (answer >= 0) {
+            const MessageRequest asked = c.prompter.shown().first().message;
+            QCOMPARE(asked.buttons, MessageButtons::YesNoCancel);
+            QVERIFY(asked.text.contains(QStringLiteral("卷“卷”也已删除")));
+        }
+        if (answer == int(Answer::No) || answer < 0)
+            QVERIFY2(outcome.message.contains(QStringLiteral("卷“卷”已不在，已重新建立")),
+                     qPrintable(outcome.message));
+        if (outcome.restored)
+            QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "第1章")), QByteArray("正文"));
+    }
+
+    // A kept order takes the entry back in; without one the natural order places it.
+    void restoredEntryComesBackIntoTheKeptOrder() {
+        QTemporaryDir home;
+        const DataHome dataHome(desktopTrash(home));
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/第3章.ewd"});
+        c.select("第2章");
+        c.commands.move(-1);
+        const QStringList tree{"书", " 卷", "  第2章", "  第1章", "  第3章"};
+        QCOMPARE(c.reloaded(), tree);
+        c.select("第3章");
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
+        const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QVERIFY(RecycleRestore(c.folder, c.prompter).restore(deleted.first(), deleted).restored);
+        QCOMPARE(FolderOrder::read(c.folder.volumePath("书", "卷")),
+                 QStringList({"第2章", "第1章", "第3章"}));
+        QCOMPARE(c.reloaded(), tree);
+    }
+
+    // 回收站 entries from before places were recorded: the time comes from
+    // the name, and the author is asked where they go: the catalog's
+    // selection, else the first book.
+    void entriesWithoutARecordAskWhereToGo() {
+        QTemporaryDir home;
+        const DataHome dataHome(home.filePath(QStringLiteral("无/share")));
+        Catalog c(m_counters, {"书/卷/第1章.ewd", "书2/卷2/"});
+        QVERIFY(makeTree(c.folder.recycleBin(),
+                         {"20240102-030405-第5章.ewd", "20240102-030406-旧卷/第1章.ewd",
+                          "20240102-030407-旧书/卷/第1章.ewd", "20240102-030408-杂.txt"},
+                         "旧的"));
+        const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QStringList listed;
+        for (const DeletedEntry& entry : deleted)
+            listed << DeletedEntries::kindText(entry.kind) + entry.name + DeletedEntries::placeText(entry) +
+                          entry.item.deletedAt.toString(QStringLiteral(" HH:mm:ss"));
+        QCOMPARE(listed,
+                 QStringList({"书旧书书籍 03:04:07", "卷旧卷（不详） 03:04:06", "章第5章（不详） 03:04:05"}));
+
+        RecycleRestore restore(c.folder, c.prompter);
+        const RecycleRestore::Hint selection{QStringLiteral("书2"), QStringLiteral("卷2")};
+        const QStringList disk = c.disk();
+        QVERIFY(!restore.restore(deleted.at(2), deleted, selection).restored); // no answer: cancelled
+        QCOMPARE(c.disk(), disk);
+        QVERIFY(c.prompter.messageTexts().last().contains(QStringLiteral("恢复到“书2 › 卷2”吗")));
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(restore.restore(deleted.at(2), deleted, selection).restored);
+        QCOMPARE(textOf(c.folder.chapterPath("书2", "卷2", "第5章")), QByteArray("旧的"));
+
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(restore.restore(deleted.at(1), deleted).restored);
+        QVERIFY(c.prompter.messageTexts().last().contains(QStringLiteral("恢复到“书”吗")));
+        QVERIFY(restore.restore(deleted.at(0), deleted).restored); // a book: no question
+        QCOMPARE(c.entries(),
+                 QStringList({"书/", "书/卷/", "书/卷/第1章.ewd", "书/旧卷/", "书/旧卷/第1章.ewd", "书2/",
+                              "书2/卷2/", "书2/卷2/第5章.ewd", "旧书/", "旧书/卷/", "旧书/卷/第1章.ewd"}));
+    }
+
+    // What the desktop's trash holds from the books folder is listed with
+    // the rest and comes back the same way; its other entries are not ours.
+    void desktopTrashEntriesFromTheBooksFolder() {
+        QTemporaryDir home;
+        const DataHome dataHome(desktopTrash(home));
+        Catalog c(m_counters, {"书/卷/第1章.ewd"});
+        const QString trash = home.filePath(QStringLiteral("Trash"));
+        const auto record = [&](const QString& name, const QString& path) {
+            QFile info(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            QVERIFY(info.open(QIODevice::WriteOnly));
+            info.write("[Trash Info]\nPath=" + QUrl::toPercentEncoding(path, "/") +
+                       "\nDeletionDate=2024-05-06T07:08:09\n");
+        };
+        const QString volume = QFileInfo(c.folder.volumePath("书", "卷")).absoluteFilePath();
+        QVERIFY(makeTree(trash, {"files/第3章.ewd-0001", "files/别处.txt", "files/无记录.ewd"}, "第三章"));
+        record(QStringLiteral("第3章.ewd-0001"), volume + QStringLiteral("/第3章.ewd"));
+        record(QStringLiteral("别处.txt"), QStringLiteral("/home/别人/别处.txt"));
+        record(QStringLiteral("已清空.ewd"), volume + QStringLiteral("/第9章.ewd"));
+
+        const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(deleted.first().name, QStringLiteral("第3章"));
+        QCOMPARE(DeletedEntries::placeText(deleted.first()), QStringLiteral("书 › 卷"));
+        QVERIFY(deleted.first().item.inSystemTrash);
+        QCOMPARE(deleted.first().item.deletedAt, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QVERIFY(RecycleRestore(c.folder, c.prompter).restore(deleted.first(), deleted).restored);
+        QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "第3章")), QByteArray("第三章"));
+        QCOMPARE(c.reloaded(), QStringList({"书", " 卷", "  第1章", "  第3章"}));
+        QVERIFY(!QFileInfo::exists(trash + QStringLiteral("/info/第3章.ewd-0001.trashinfo")));
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("/info/别处.txt.trashinfo")));
+    }
+
+    // Deleting 第1章 twice keeps both, each with its own record, in either
+    // trash; deleting one for good asks first, and the default answer keeps it.
+    void twoDeletionsOfOneNameAreBothKept_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("desktop trash") << true;
+        QTest::newRow("no desktop trash") << false;
+    }
+    void twoDeletionsOfOneNameAreBothKept() {
+        QFETCH(bool, desktop);
+        QTemporaryDir home;
+        const DataHome dataHome(desktop ? desktopTrash(home) : home.filePath(QStringLiteral("无/share")));
+        Catalog c(m_counters, {"书/卷/第1章.ewd"});
+        c.select("第1章");
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
+        QVERIFY(makeTree(c.folder.root(), {"书/卷/第1章.ewd"}, "第二份"));
+        c.model.load(c.folder.list());
+        c.select("第1章");
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(c.commands.remove());
+        QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QCOMPARE(deleted.size(), 2);
+        QSet<QByteArray> texts;
+        for (const DeletedEntry& entry : deleted) {
+            QCOMPARE(entry.name, QStringLiteral("第1章"));
+            QCOMPARE(DeletedEntries::placeText(entry), QStringLiteral("书 › 卷"));
+            texts << textOf(entry.item.placedAt);
+        }
+        QCOMPARE(texts, QSet<QByteArray>({"正文", "第二份"}));
+
+        RecycleRestore restore(c.folder, c.prompter);
+        c.prompter.clear();
+        QVERIFY(!restore.discard(deleted.first()));
+        const MessageRequest asked = c.prompter.shown().last().message;
+        QCOMPARE(asked.defaultButton, std::optional<Answer>(Answer::No));
+        QVERIFY(asked.text.contains(QStringLiteral("永久删除")));
+        QCOMPARE(DeletedEntries::list(c.folder).size(), 2);
+        c.prompter.queueAnswer(Answer::Yes);
+        QVERIFY(restore.discard(deleted.first()));
+        QVERIFY(!QFileInfo::exists(deleted.first().item.placedAt));
+        QVERIFY(!QFileInfo::exists(deleted.first().item.recordPath));
+        deleted = DeletedEntries::list(c.folder);
+        QCOMPARE(deleted.size(), 1);
+        QVERIFY(restore.restore(deleted.first(), deleted).restored);
+        QVERIFY(texts.contains(textOf(c.folder.chapterPath("书", "卷", "第1章"))));
     }
 };
 

@@ -5,12 +5,14 @@
 #include "catalog/edge_button_window.h"
 #include "catalog/placement.h"
 #include "catalog/platform/pointer_tracker.h"
+#include "catalog/recycle_window.h"
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 #include "platform/data_dir.h"
 #include "platform/dialog_prompter.h"
 #include "platform/scripted_prompter.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -521,6 +524,39 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&p.mainWindow, &moved);
         QVERIFY(p.edge()->isVisible());
         QVERIFY(p.window()->isVisible());
+    }
+
+    // From the tree's menu to 回收站 and back: the restored chapter is in the
+    // tree again, its branch open, and the chapter the author was on stays
+    // selected without being opened again.
+    void recycleBinRestoresIntoTheTree() {
+        Program p;
+        p.select(QStringLiteral("第2章"));
+        p.click("删除按钮");
+        p.select(QStringLiteral("第3章"));
+        p.window()->model().collapse(0);
+        p.events.clear();
+
+        p.catalog->showCatalog();
+        auto* menuItem = p.window()->findChild<QAction*>(QStringLiteral("回收站菜单项"));
+        QVERIFY(menuItem);
+        menuItem->trigger();
+        RecycleWindow* bin = p.catalog->recycleWindow();
+        QVERIFY(bin && bin->isVisible());
+        // Above the catalog, which stays on top of every window.
+        QVERIFY(bin->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(bin->table()->rowCount(), 1);
+        QCOMPARE(bin->table()->item(0, 1)->text(), QStringLiteral("第2章"));
+        QCOMPARE(bin->table()->item(0, 2)->text(), QStringLiteral("书 › 卷"));
+
+        QTest::mouseClick(bin->findChild<QPushButton*>(QStringLiteral("恢复按钮")), Qt::LeftButton);
+        QCOMPARE(p.tree(), QStringList({"书", " 卷", "  第1章", "  第2章", "  第3章", "书2"}));
+        QVERIFY(p.window()->model().isExpanded(0));
+        QCOMPARE(p.window()->model().itemText(p.catalog->currentItem()), QStringLiteral("第3章"));
+        QVERIFY(p.events.isEmpty());
+        QCOMPARE(p.prompter.messageTexts().last(), QStringLiteral("章“第2章”已恢复到“书 › 卷”。"));
+        QCOMPARE(bin->table()->rowCount(), 0);
+        QVERIFY(!bin->findChild<QPushButton*>(QStringLiteral("恢复按钮"))->isEnabled());
     }
 
     void shutdownDestroysBoth() {

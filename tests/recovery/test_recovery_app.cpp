@@ -8,6 +8,7 @@
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
+#include "catalog/recycle_window.h"
 #include "chapter/chapter_controller.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -274,6 +276,25 @@ private Q_SLOTS:
         QCOMPARE(sheet->toPlainText(), QStringLiteral("章节里的文字"));
         QCOMPARE(today().written, 0);
         QCOMPARE(today().pasted, 0);
+    }
+
+    // Deleted chapters are got back from 备份浏览 too: its "回收站…" shows
+    // the catalog's 回收站.
+    void theBrowserLeadsToTheRecycleBin() {
+        QTemporaryDir dataHome; // never the machine's own trash
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        Folder f;
+        Run run(f.run.path());
+        run.app->mainWindow()->menu()->action(QStringLiteral("保存（&M）/备份浏览"))->trigger();
+        BackupBrowser* browser = run.app->recovery()->browser();
+        QVERIFY(browser);
+        QVERIFY(!run.app->catalog()->recycleWindow());
+        browser->findChild<QPushButton*>(QStringLiteral("回收站按钮"))->click();
+        catalog::RecycleWindow* bin = run.app->catalog()->recycleWindow();
+        qputenv("XDG_DATA_HOME", oldDataHome);
+        QVERIFY(bin && bin->isVisible());
+        QVERIFY(bin->entries().isEmpty());
     }
 };
 
