@@ -300,6 +300,15 @@ void Application::connectAuthorsDay() {
     host.openChapter = openChapter;
     host.beginToolEdit = [tracker] { tracker->beginToolEdit(); };
     host.endToolEdit = [tracker] { tracker->endToolEdit(); };
+    host.backupFolder = m_dataDir.backups();
+    host.replaceRecord = m_dataDir.replaceRecord();
+    // A hit double-clicked in the search window opens as a chapter picked in
+    // the catalog would: the current document goes into its own file first.
+    host.openChapterFile = [this, chapter](const QString& path) {
+        chapter->beforeChapterSwitch();
+        openChapter(path);
+        return QFileInfo(chapter->documentFile()).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    };
     m_recovery->setToolEditHooks(host.beginToolEdit, host.endToolEdit);
     m_publish = new publish::PublishCommands(host, this);
     connect(m_publish, &publish::PublishCommands::notice, window,
