@@ -402,8 +402,9 @@ void TestBookSearch::doubleClickOpensTheChapterAtTheHit() {
     window->search();
     QTreeWidget* list = window->hitList();
     const auto doubleClick = [list](int row) {
-        const QRect rect = list->visualItemRect(list->topLevelItem(row));
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     };
     doubleClick(1); // the open chapter's second hit
     QCOMPARE(book.editor.documentPath(), book.one);
