@@ -18,6 +18,7 @@
 #include "main_menu.h"
 #include "main_window.h"
 #include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "platform/log_categories.h"
 #include "platform/prompter.h"
 #include "progress/writing_progress.h"

@@ -2,8 +2,8 @@
 
 #include "app/common_file_dialog.h"
 #include "app/file_commands.h"
-#include "editor/sheet_facet.h"
 #include "editor/ewd/ewd_codec.h"
+#include "editor/sheet_facet.h"
 #include "platform/atomic_file.h"
 #include "platform/data_dir.h"
 #include "recovery/backup_listing.h"
