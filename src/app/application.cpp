@@ -335,6 +335,10 @@ void Application::connectAuthorsDay() {
         this->openChapter(path);
         return QFileInfo(chapter->documentFile()).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
     };
+    host.saveOpenChapter = [chapter, editor] {
+        QString error;
+        return chapter->saveChapterNow(&error).value_or(false) && !editor->isModified();
+    };
     m_recovery->setToolEditHooks(host.beginToolEdit, host.endToolEdit);
     m_publish = new publish::PublishCommands(host, this);
     connect(m_publish, &publish::PublishCommands::notice, window,

@@ -307,7 +307,7 @@ void BookSearchWindow::undoReplace() {
     if (m_host.prompter) {
         MessageRequest ask;
         ask.caption = QStringLiteral("撤销全书替换");
-        ask.text = QStringLiteral("把《%1》里“%2”替换为“%3”的 %4 章换回替换前的文字？")
+        ask.text = QStringLiteral("撤销在《%1》里把“%2”替换为“%3”？这 %4 章将换回替换前的文字。")
                        .arg(record->book, record->needle, record->replacement)
                        .arg(record->chapters.size());
         ask.icon = MessageIcon::Question;
@@ -321,8 +321,24 @@ void BookSearchWindow::undoReplace() {
     if (!open.path.isEmpty() && m_host.document)
         for (int s = 0; s < m_host.document->sheetCount(); ++s)
             open.sheets << m_host.document->sheet(s)->toPlainText();
-    const BookReplaceUndo::Outcome outcome =
+    // The open chapter of the replace goes back too once the editor's words
+    // are all in its file: the editor then opens the file again. Not for a
+    // protected one, whose opening asks for the password: cancelled, the
+    // editor would keep the replaced words for a file that no longer has them.
+    QString reopen;
+    const QString openName = BookReplaceUndo::entry(places(), open.path).name;
+    if (!open.path.isEmpty() && m_host.document && m_host.document->password().isEmpty() &&
+        m_host.saveOpenChapter && m_host.reopenChapter && record->names().contains(openName) &&
+        m_host.saveOpenChapter()) {
+        reopen = open.path;
+        open = {};
+    }
+    BookReplaceUndo::Outcome outcome =
         BookReplaceUndo::undo(places(), open, m_passwords.value(record->book), m_host.prompter, now());
+    if (!reopen.isEmpty() && outcome.restored.contains(openName) && !m_host.reopenChapter(reopen))
+        outcome.notRestored << QStringLiteral(
+                                   "%1：文件已还原，但编辑器没能重新打开它，请在目录里重新点开这一章。")
+                                   .arg(openName);
     updateUndo();
     if (!m_needle.isEmpty())
         search();

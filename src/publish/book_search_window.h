@@ -42,6 +42,12 @@ struct BookSearchHost {
     // from the document.
     std::function<QByteArray(QString* error)> documentBytes;
     std::function<QDateTime()> now;
+    // For "撤销全书替换" of the chapter the editor holds: saves the editor's
+    // text into its chapter file (true when nothing is left unsaved), and
+    // afterwards opens the chapter file again, so the editor never holds
+    // words its file no longer has. Unset: that chapter is left to the editor.
+    std::function<bool()> saveOpenChapter;
+    std::function<bool(const QString& path)> reopenChapter;
     // Opens the hit's chapter in the editor, the hit selected.
     std::function<void(const BookSearch::Hit& hit, const QString& needle)> showHit;
 };

@@ -172,6 +172,8 @@ void PublishCommands::showBookSearch() {
         host.recordFile = m_host.replaceRecord;
         if (editor::DocumentEditor* editor = m_host.editor)
             host.documentBytes = [editor](QString* error) { return editor->fileBytes(error); };
+        host.saveOpenChapter = m_host.saveOpenChapter;
+        host.reopenChapter = m_host.openChapterFile;
         host.showHit = [this](const BookSearch::Hit& hit, const QString& needle) { showHit(hit, needle); };
         m_search = new BookSearchWindow(host, m_host.window);
     }

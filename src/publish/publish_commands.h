@@ -46,6 +46,9 @@ public:
         // document before it saved into its own chapter first); false when
         // it was not opened.
         std::function<bool(const QString& path)> openChapterFile;
+        // Saves the open chapter into its file; true when nothing is left
+        // unsaved (see BookSearchHost::saveOpenChapter).
+        std::function<bool()> saveOpenChapter;
     };
     explicit PublishCommands(Host host, QObject* parent = nullptr);
 

@@ -301,38 +301,66 @@ void TestBookSearch::undoAfterARestartPutsEveryChapterBack() {
 }
 
 void TestBookSearch::undoNeverWritesTheChapterTheEditorHolds() {
+    // As the program wires it: the editor's words go into their file first,
+    // and the editor opens the chapter again once it is back.
+    const auto withEditorHooks = [](Book& book, bool saves) {
+        BookSearchHost host = book.host();
+        host.saveOpenChapter = [&book, saves] { return saves && book.editor.saveToPath(book.open); };
+        host.reopenChapter = [&book](const QString& path) {
+            return book.editor.openDocument(path, {}, false, false);
+        };
+        return host;
+    };
     {
-        // Replaced in the editor: the undo leaves it there, and once 撤消 has
-        // taken it back in the editor, counts it as back.
         Book book;
-        const QByteArray oneOnDisk = BookFixture::bytesOf(book.one);
         book.prompter.queueInput(QStringLiteral("密码"));
         book.prompter.queueAnswer(Answer::Yes);
-        BookSearchWindow window(book.host());
+        BookSearchWindow window(withEditorHooks(book, true));
         Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
         book.prompter.queueAnswer(Answer::Yes);
         window.undoReplace();
-        QCOMPARE(BookFixture::bytesOf(book.one), oneOnDisk);
-        QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("叶寒拔剑。\n叶寒笑了。"));
-        QCOMPARE(book.fileText(book.two), QStringLiteral("有人喊林风。"));
+        QCOMPARE(book.prompter.messageTexts().last(),
+                 QStringLiteral("已还原 3 章：第一卷/第1章、第一卷/第2章、第一卷/第3章。"));
+        QCOMPARE(book.fileText(book.one), QStringLiteral("林风拔剑。\n林风笑了。"));
+        QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("林风拔剑。\n林风笑了。"));
+        QVERIFY(!book.editor.isModified());
+        QVERIFY(!window.undoButton()->isEnabled());
+    }
+    {
+        // A protected chapter in the editor: opening it again would ask for
+        // its password, so it is left to the editor's own 撤消, and counted
+        // back once that has taken the replace back.
+        Book book;
+        QVERIFY(book.editor.openDocument(book.three, QStringLiteral("密码"), false, false));
+        book.open = book.three;
+        const QByteArray threeOnDisk = BookFixture::bytesOf(book.three);
+        book.prompter.queueAnswer(Answer::Yes);
+        BookSearchWindow window(withEditorHooks(book, true));
+        Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+        book.prompter.queueAnswer(Answer::Yes);
+        window.undoReplace();
+        QCOMPARE(BookFixture::bytesOf(book.three), threeOnDisk);
+        QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("叶寒的秘密。"));
+        QCOMPARE(book.fileText(book.one), QStringLiteral("林风拔剑。\n林风笑了。"));
         QVERIFY(book.prompter.messageTexts().last().contains(
-            QStringLiteral("第一卷/第1章：正在编辑器里打开，没有改动它的文件。")));
+            QStringLiteral("第一卷/第3章：正在编辑器里打开，没有改动它的文件。")));
         QVERIFY(window.undoButton()->isEnabled());
 
         book.editor.undo();
         book.prompter.queueAnswer(Answer::Yes);
         window.undoReplace();
-        QCOMPARE(book.prompter.messageTexts().last(), QStringLiteral("已还原 1 章：第一卷/第1章。"));
-        QCOMPARE(BookFixture::bytesOf(book.one), oneOnDisk);
+        QCOMPARE(book.prompter.messageTexts().last(), QStringLiteral("已还原 1 章：第一卷/第3章。"));
+        QCOMPARE(BookFixture::bytesOf(book.three), threeOnDisk);
         QVERIFY(!window.undoButton()->isEnabled());
     }
     {
-        // Opened after the replace: its file stays as the editor knows it,
-        // so no later save writes the replaced words over a restored file.
+        // Opened after the replace and its words not saved: its file stays
+        // as the editor knows it, so no later save writes the replaced words
+        // over a restored file; the undo finishes once another chapter is open.
         Book book;
         book.prompter.queueInput(QStringLiteral("密码"));
         book.prompter.queueAnswer(Answer::Yes);
-        BookSearchWindow window(book.host());
+        BookSearchWindow window(withEditorHooks(book, false));
         Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
         QVERIFY(book.editor.saveToPath(book.one));
         QVERIFY(book.editor.openDocument(book.two, {}, false, false));
