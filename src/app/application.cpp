@@ -17,10 +17,13 @@
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "platform/log_categories.h"
 #include "platform/prompter.h"
 #include "progress/writing_progress.h"
 #include "progress/writing_tracker.h"
+#include "publish/book_replace_undo.h"
 #include "publish/publish_commands.h"
 #include "recovery/recovery_service.h"
 #include "recovery/recovery_window.h"
@@ -89,6 +92,29 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
             });
     m_fileCommands->setChapterSave([chapter](QString* error) { return chapter->saveChapterNow(error); });
     m_fileCommands->setReplaceGuard([chapter] { return chapter->beforeDocumentReplaced(); });
+    // "另存为" over a chapter file of the catalog replaces that chapter's
+    // text: kept first, like the chapters a replace across a book rewrites.
+    m_fileCommands->setOverwriteGuard([this, editor](const QString& path) {
+        const QString target = QFileInfo(path).absoluteFilePath();
+        if (!target.startsWith(QFileInfo(m_dataDir.books()).absoluteFilePath() + QLatin1Char('/')) ||
+            target == QFileInfo(editor->documentPath()).absoluteFilePath())
+            return true;
+        QByteArray bytes;
+        QString error;
+        if (AtomicFile::read(target, &bytes, &error) &&
+            !publish::BookReplaceUndo::keepCopy(m_dataDir.backups(), target, bytes, m_services.clock->now(),
+                                                &error)
+                 .isEmpty()) {
+            qCInfo(lcSave).noquote() << "另存为写在章节文件上，原来的文字已留替换前副本" << target;
+            return true;
+        }
+        MessageRequest box;
+        box.text = QStringLiteral("没能先给“%1”留副本（%2），没有另存。")
+                       .arg(QFileInfo(target).completeBaseName(), error);
+        box.icon = MessageIcon::Warning;
+        m_services.prompter->message(box);
+        return false;
+    });
     // A document opened with "打开" belongs to its file from now on.
     connect(m_fileCommands, &FileCommands::documentOpened, m_chapter,
             [chapter, editor] { chapter->fileOpenFinished(editor->documentPath()); });
@@ -303,6 +329,19 @@ void Application::connectAuthorsDay() {
     host.openChapter = openChapter;
     host.beginToolEdit = [tracker] { tracker->beginToolEdit(); };
     host.endToolEdit = [tracker] { tracker->endToolEdit(); };
+    host.backupFolder = m_dataDir.backups();
+    host.replaceRecord = m_dataDir.replaceRecord();
+    // A hit double-clicked in the search window opens as a chapter picked in
+    // the catalog would: the current document goes into its own file first.
+    host.openChapterFile = [this, chapter](const QString& path) {
+        chapter->beforeChapterSwitch();
+        this->openChapter(path);
+        return QFileInfo(chapter->documentFile()).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    };
+    host.saveOpenChapter = [chapter, editor] {
+        QString error;
+        return chapter->saveChapterNow(&error).value_or(false) && !editor->isModified();
+    };
     m_recovery->setToolEditHooks(host.beginToolEdit, host.endToolEdit);
     m_publish = new publish::PublishCommands(host, this);
     connect(m_publish, &publish::PublishCommands::notice, window,

@@ -6,6 +6,8 @@
 #include "editor/page_facet.h"
 #include "platform/prompter.h"
 
+#include <QFileInfo>
+
 namespace yz::app {
 
 FileCommands::FileCommands(editor::DocumentEditor* editor, CommonFileDialog* dialog, Prompter* prompter,
@@ -72,6 +74,8 @@ void FileCommands::saveAs() {
     m_dialog->setTitle(QStringLiteral("另存为"));
     const auto chosen = m_dialog->show();
     if (!chosen)
+        return;
+    if (m_overwriteGuard && QFileInfo(*chosen).isFile() && !m_overwriteGuard(*chosen))
         return;
     // A copy: the document path stays where it was. Unmodified only once the
     // copy is really on disk.

@@ -34,6 +34,10 @@ public:
     // into its chapter first); false keeps the document, with a word why.
     using ReplaceGuard = std::function<bool()>;
     void setReplaceGuard(ReplaceGuard guard) { m_replaceGuard = std::move(guard); }
+    // Asked before "另存为" writes over an existing file (a chapter file is
+    // kept as a copy first); false leaves the file alone, with a word why.
+    using OverwriteGuard = std::function<bool(const QString& path)>;
+    void setOverwriteGuard(OverwriteGuard guard) { m_overwriteGuard = std::move(guard); }
 
 Q_SIGNALS:
     // "打开" put another document into the editor.
@@ -59,6 +63,7 @@ private:
     Prompter* m_prompter;
     ChapterSave m_chapterSave;
     ReplaceGuard m_replaceGuard;
+    OverwriteGuard m_overwriteGuard;
 };
 
 } // namespace yz::app

@@ -70,6 +70,9 @@ QString DataDir::typingJournal() const {
 QString DataDir::lastDocumentFile() const {
     return inData(QStringLiteral("设置/上次文档.ini"));
 }
+QString DataDir::replaceRecord() const {
+    return inData(QStringLiteral("设置/全书替换记录.json"));
+}
 
 QString DataDir::join(const QString& base, const QString& part) {
     return base + QLatin1Char('/') + part;

@@ -31,6 +31,7 @@ public:
     QString recycleBin() const;        // 砚舟/回收站: deletions the system trash cannot take
     QString typingJournal() const;     // 砚舟/即时记录.yzj: the last second of typing
     QString lastDocumentFile() const;  // 砚舟/设置/上次文档.ini: what to open at the next start
+    QString replaceRecord() const; // 砚舟/设置/全书替换记录.json: how to take the last replace back
 
     // A path inside the data folder; `relative` uses '/' and has no leading separator.
     QString inData(const QString& relative) const;

@@ -6,6 +6,7 @@
 #include "editor/ewd/ewd_codec.h"
 #include "editor/ewd/ewd_structured_sheet.h"
 #include "platform/atomic_file.h"
+#include "replace_record.h"
 
 #include <QTextCursor>
 
@@ -161,7 +162,7 @@ int BookSearch::replaceInDocument(editor::EditorDocument& document, const QStrin
 
 BookSearch::Replaced BookSearch::replaceInFile(const QString& path, const QString& password,
                                                const QString& needle, const QString& replacement, int sheet,
-                                               int only) {
+                                               int only, const KeepBefore& keep) {
     Replaced r;
     if (needle.isEmpty()) {
         r.error = QStringLiteral("查找的文字是空的。");
@@ -178,6 +179,12 @@ BookSearch::Replaced BookSearch::replaceInFile(const QString& path, const QStrin
         return r;
     }
     editor::EwdContent content = read.content;
+    const auto texts = [](const editor::EwdContent& of) {
+        QStringList sheets;
+        for (const editor::EwdSheet& s : of.sheets)
+            sheets << ChapterFile::sheetText(s);
+        return ReplaceRecord::textHash(sheets);
+    };
     if (!content.revisions.isEmpty()) {
         r.error = QStringLiteral("这一章有修订记录，请打开后在编辑器里替换。");
         return r;
@@ -201,13 +208,41 @@ BookSearch::Replaced BookSearch::replaceInFile(const QString& path, const QStrin
         return r;
     }
     QString error;
+    if (keep) {
+        // The bytes as read, not as decoded: the copy is exactly what the
+        // author had.
+        if ((r.copy = keep(read.bytes, &error)).isEmpty()) {
+            r.error = QStringLiteral("没能先留下替换前的副本（%1），未改动。").arg(error);
+            r.count = 0;
+            return r;
+        }
+    }
     if (!AtomicFile::write(path, bytes, &error)) {
         r.error = QStringLiteral("没能写入：%1").arg(error);
         r.count = 0;
         return r;
     }
     r.ok = true;
+    r.writtenHash = ReplaceRecord::bytesHash(bytes);
+    r.writtenSize = bytes.size();
+    r.textBefore = texts(read.content);
+    r.textAfter = texts(content);
     return r;
+}
+
+QTextCursor BookSearch::locate(QTextDocument* text, const QString& needle, int occurrence) {
+    if (!text || needle.isEmpty() || occurrence < 0)
+        return {};
+    const QString plain = text->toPlainText();
+    qsizetype at = plain.indexOf(needle);
+    for (int i = 0; at >= 0 && i < occurrence; ++i)
+        at = plain.indexOf(needle, at + needle.size());
+    if (at < 0)
+        return {};
+    QTextCursor cursor(text);
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + needle.size()), QTextCursor::KeepAnchor);
+    return cursor;
 }
 
 } // namespace yz::publish

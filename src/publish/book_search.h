@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
+#include <functional>
+
+class QTextDocument;
 
 namespace yz::editor {
 class EditorDocument;
@@ -49,18 +53,31 @@ public:
         bool ok = false;
         int count = 0;
         QString error;
+        // Once written: the 替换前 copy `keep` made, the bytes written and
+        // the fingerprints of the text before and after (ReplaceRecord).
+        QString copy;
+        QByteArray writtenHash;
+        qint64 writtenSize = -1;
+        QByteArray textBefore;
+        QByteArray textAfter;
     };
+    // Keeps a chapter file's bytes before they are replaced; the copy's
+    // name, or empty with `error` to leave the chapter as it is.
+    using KeepBefore = std::function<QString(const QByteArray& before, QString* error)>;
     // Replaces every occurrence (or only occurrence `only` of sheet `sheet`)
     // in a chapter file and writes it back atomically, protected again with
-    // the same password. Refuses a chapter with recorded revisions, whose
-    // marks are counted in characters and would slip.
-    // The same in the editor's document (the open chapter): through the
-    // editor's own replacement, so revision mode marks it, in one edit
-    // block of each sheet, so one undo takes it back. Returns how many.
+    // the same password, once `keep` has kept what the file held. Refuses a chapter with recorded revisions,
+    // whose marks are counted in characters and would slip. The same in the editor's document (the open
+    // chapter): through the editor's own replacement, so revision mode marks it, in one edit block of each
+    // sheet, so one undo takes it back. Returns how many.
     static int replaceInDocument(editor::EditorDocument& document, const QString& needle,
                                  const QString& replacement, int sheet = -1, int only = -1);
     static Replaced replaceInFile(const QString& path, const QString& password, const QString& needle,
-                                  const QString& replacement, int sheet = -1, int only = -1);
+                                  const QString& replacement, int sheet = -1, int only = -1,
+                                  const KeepBefore& keep = {});
+    // Selects occurrence `occurrence` of `needle` in `text`, counted as the
+    // search counts them; a null cursor when there is no such one.
+    static QTextCursor locate(QTextDocument* text, const QString& needle, int occurrence);
 };
 
 } // namespace yz::publish

@@ -19,6 +19,7 @@ ChapterFile::Read ChapterFile::read(const QString& path, const QString& password
     const editor::EwdCodec::ReadResult r = editor::EwdCodec::read(bytes, password);
     out.wasProtected = r.wasProtected || editor::EwdCodec::isProtected(bytes);
     out.message = r.message;
+    out.bytes = bytes;
     switch (r.status) {
     case editor::EwdCodec::Status::Ok:
         out.status = Status::Ok;

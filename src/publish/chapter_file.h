@@ -17,7 +17,8 @@ public:
         Status status = Status::Unreadable;
         editor::EwdContent content;
         bool wasProtected = false;
-        QString message; // why it could not be read, for the author
+        QString message;  // why it could not be read, for the author
+        QByteArray bytes; // the file as read
     };
 
     // `password` opens a protected chapter; it is tried only on one.

@@ -5,6 +5,7 @@
 #include "chapter_file.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "editor/sheet_facet.h"
 #include "export_dialog.h"
 #include "platform/atomic_file.h"
 #include "platform/log_categories.h"
@@ -201,11 +202,39 @@ void PublishCommands::showBookSearch() {
         host.currentBook = m_host.currentBook;
         host.beginToolEdit = m_host.beginToolEdit;
         host.endToolEdit = m_host.endToolEdit;
+        host.backupFolder = m_host.backupFolder;
+        host.recordFile = m_host.replaceRecord;
+        if (editor::DocumentEditor* editor = m_host.editor)
+            host.documentBytes = [editor](QString* error) { return editor->fileBytes(error); };
+        host.saveOpenChapter = m_host.saveOpenChapter;
+        host.reopenChapter = m_host.openChapterFile;
+        host.showHit = [this](const BookSearch::Hit& hit, const QString& needle) { showHit(hit, needle); };
         m_search = new BookSearchWindow(host, m_host.window);
     }
     m_search->show();
     m_search->raise();
     m_search->activateWindow();
+}
+
+void PublishCommands::showHit(const BookSearch::Hit& hit, const QString& needle) {
+    editor::DocumentEditor* editor = m_host.editor;
+    if (!editor)
+        return;
+    const auto open = [this] { return m_host.openChapter ? m_host.openChapter() : QString(); };
+    if (open() != hit.path) {
+        // Not opened (a protected chapter's password cancelled, the current
+        // text not saved): the editor keeps what it had, and says why itself.
+        if (!m_host.openChapterFile || !m_host.openChapterFile(hit.path) || open() != hit.path)
+            return;
+    }
+    editor::EditorDocument& document = editor->document();
+    if (hit.sheet < 0 || hit.sheet >= document.sheetCount())
+        return;
+    editor->sheetFacet()->setCurrentSheet(hit.sheet);
+    const QTextCursor found = BookSearch::locate(document.sheet(hit.sheet), needle, hit.occurrence);
+    if (!found.isNull())
+        editor->setTextCursor(found);
+    Q_EMIT notice(QStringLiteral("已打开“%1/%2”，选中了查到的文字。").arg(hit.volume, hit.chapter));
 }
 
 void PublishCommands::checkSensitiveWords() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book_export.h"
+#include "book_search.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,16 @@ public:
         std::function<QString()> openChapter; // the chapter file of the editor's document
         std::function<void()> beginToolEdit;
         std::function<void()> endToolEdit;
+        // Where a replace across a book keeps what takes it back.
+        QString backupFolder;
+        QString replaceRecord;
+        // Opens a chapter file in the editor as the catalog does (the
+        // document before it saved into its own chapter first); false when
+        // it was not opened.
+        std::function<bool(const QString& path)> openChapterFile;
+        // Saves the open chapter into its file; true when nothing is left
+        // unsaved (see BookSearchHost::saveOpenChapter).
+        std::function<bool()> saveOpenChapter;
     };
     explicit PublishCommands(Host host, QObject* parent = nullptr);
 
@@ -50,6 +61,8 @@ public:
     // False when the chapter needed nothing.
     bool typeset();
     void showBookSearch();
+    // The hit's chapter in the editor, the hit selected.
+    void showHit(const BookSearch::Hit& hit, const QString& needle);
     void checkSensitiveWords();
 
     ExportDialog* exportDialog() const;

@@ -107,7 +107,7 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     m_keep->setSpecialValueText(QStringLiteral("全部"));
     m_keep->setValue(m_retention.keep());
     m_keep->setToolTip(QStringLiteral("定时备份和恢复前副本，每个章节各保留最新的几份；更早的会被删除。"
-                                      "其他副本每章只有一份，从不删除。"));
+                                      "替换前副本和其他副本从不删除。"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_restoreButton);
     bottom->addWidget(m_takeBackButton);

@@ -22,6 +22,8 @@ QString backupKindLabel(BackupKind kind) {
         return QStringLiteral("恢复前");
     case BackupKind::PreCrash:
         return QStringLiteral("崩溃前");
+    case BackupKind::PreReplace:
+        return QStringLiteral("替换前");
     case BackupKind::Draft:
         return QStringLiteral("草稿");
     }
@@ -29,7 +31,8 @@ QString backupKindLabel(BackupKind kind) {
 }
 
 bool isTimeStamped(BackupKind kind) {
-    return kind == BackupKind::Timed || kind == BackupKind::PreRestore || kind == BackupKind::PreCrash;
+    return kind == BackupKind::Timed || kind == BackupKind::PreRestore || kind == BackupKind::PreCrash ||
+           kind == BackupKind::PreReplace;
 }
 
 bool isPrunable(BackupKind kind) {
@@ -48,6 +51,7 @@ bool isWorkingCopy(BackupKind kind) {
         return true;
     case BackupKind::PreRestore:
     case BackupKind::PreCrash:
+    case BackupKind::PreReplace:
     case BackupKind::Draft:
         break;
     }

@@ -8,7 +8,9 @@ namespace yz::recovery {
 // The kinds of copy found in the backup folder: the seven the working chapter
 // writes, the copy of the document taken just before a restore replaced it
 // (so that the restore itself can be taken back), and the text a crash left
-// that was offered at the next start (kept whatever the author chose then).
+// that was offered at the next start (kept whatever the author chose then),
+// and the copy of a chapter file taken just before a replace across its book
+// (or a 另存为 over it) rewrote it.
 enum class BackupKind {
     Automatic,
     Enter1,
@@ -19,6 +21,7 @@ enum class BackupKind {
     Manual,
     PreRestore,
     PreCrash,
+    PreReplace,
     Draft, // text of no chapter and no file, kept in the drafts folder
 };
 
@@ -28,7 +31,8 @@ QString backupKindLabel(BackupKind kind);
 // per save.
 bool isTimeStamped(BackupKind kind);
 // Kinds the retention setting thins out. Text a crash left stays until the
-// author deletes it: nobody else knows whether it is still wanted.
+// author deletes it: nobody else knows whether it is still wanted. So does a
+// 替换前 copy: it is what takes a replace across a book back.
 bool isPrunable(BackupKind kind);
 // The copies the working chapter itself writes while the author types: only
 // these can hold text a crash took from the chapter.

@@ -33,6 +33,7 @@ const QList<Suffix>& suffixes() {
         {BackupKind::Manual, BackupNames::suffix(CopyKind::Manual)},
         {BackupKind::PreRestore, QStringLiteral("-恢复前备份.ewd")},
         {BackupKind::PreCrash, QStringLiteral("-崩溃前副本.ewd")},
+        {BackupKind::PreReplace, QStringLiteral("-替换前备份.ewd")},
     };
     return table;
 }
@@ -230,6 +231,10 @@ QString BackupListing::stampedName(BackupKind kind, const QString& chapter, cons
 
 QString BackupListing::preRestoreName(const QString& chapter, const QDateTime& at) {
     return stampedName(BackupKind::PreRestore, chapter, at);
+}
+
+QString BackupListing::preReplaceName(const QString& chapter, const QDateTime& at) {
+    return stampedName(BackupKind::PreReplace, chapter, at);
 }
 
 qint64 BackupListing::folderSize(const QList<BackupCopy>& copies) {

@@ -28,6 +28,9 @@ public:
     // Name of the copy of the document taken before a restore:
     // 2019年5月1日21时30分第3章-恢复前备份.ewd (the time as the timed copies write it).
     static QString preRestoreName(const QString& chapter, const QDateTime& at);
+    // Name of the copy of a chapter file taken before a replace across its
+    // book rewrote it: 2019年5月1日21时30分第3章-替换前备份.ewd.
+    static QString preReplaceName(const QString& chapter, const QDateTime& at);
     // Name of a copy of a time-stamped kind: the time, the chapter, the kind's ending.
     static QString stampedName(BackupKind kind, const QString& chapter, const QDateTime& at);
 

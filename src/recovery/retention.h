@@ -9,7 +9,8 @@ class DataDir;
 
 namespace yz::recovery {
 
-// How many time-stamped copies (定时, 恢复前) to keep per chapter and kind.
+// How many time-stamped copies (定时, 恢复前) to keep per chapter and kind;
+// 替换前 copies are kept whatever the setting.
 // Stored as one number in a small file of the data folder; 0, the default,
 // keeps them all. Copies of the fixed names are never deleted.
 class Retention {

@@ -3,19 +3,26 @@
 #include "editor/closed_text_document.h"
 #include "editor/document_editor.h"
 #include "editor/editor_document.h"
+#include "platform/event_log.h"
 #include "platform/gbk_text.h"
 #include "platform/launcher.h"
 #include "platform/scripted_prompter.h"
 #include "publish/book_search.h"
 #include "publish/book_search_window.h"
 #include "publish/chapter_file.h"
+#include "publish/publish_commands.h"
+#include "publish/replace_record.h"
 #include "publish/sensitive_marks.h"
 #include "publish/sensitive_words.h"
 #include "publish/sensitive_words_window.h"
+#include "recovery/backup_listing.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,6 +42,7 @@ struct Book : BookFixture {
     ScriptedPrompter prompter;
     editor::DocumentEditor editor{&prompter};
     QString one, two, three;
+    QString open; // the chapter the editor holds, as the chapter controller says
     int toolEdits = 0;
 
     Book() {
@@ -44,17 +52,35 @@ struct Book : BookFixture {
         three = chapter(kBook, kVolume, QStringLiteral("第3章"), QStringLiteral("林风的秘密。"), false,
                         QStringLiteral("密码"));
         QVERIFY(editor.openDocument(one, {}, false, false));
+        open = one;
     }
     BookSearchHost host() {
         BookSearchHost h;
         h.booksFolder = dir.books();
         h.prompter = &prompter;
         h.document = &editor.document();
-        h.openChapter = [this] { return one; };
+        h.openChapter = [this] { return open; };
         h.currentBook = [] { return kBook; };
         h.beginToolEdit = [this] { ++toolEdits; };
         h.endToolEdit = [] {};
+        h.backupFolder = dir.backups();
+        h.recordFile = dir.replaceRecord();
         return h;
+    }
+    // The copies of one kind the backup browser lists: chapter to path.
+    QHash<QString, QString> copies(recovery::BackupKind kind) const {
+        QHash<QString, QString> out;
+        for (const recovery::BackupCopy& copy : recovery::BackupListing::list(dir.backups()))
+            if (copy.kind == kind)
+                out.insert(copy.chapter, copy.path);
+        return out;
+    }
+    static QString replaceAll(BookSearchWindow& window, const QString& from, const QString& to) {
+        window.findEdit()->setText(from);
+        window.replaceEdit()->setText(to);
+        window.search();
+        window.replaceAll();
+        return window.status()->text();
     }
     QString fileText(const QString& path, const QString& password = {}) const {
         const ChapterFile::Read r = ChapterFile::read(path, password);
@@ -73,6 +99,12 @@ private Q_SLOTS:
     void replaceOneHit();
     void protectedChapterStaysClosedWithoutItsPassword();
     void chapterWithRevisionsIsLeftToTheEditor();
+    void replaceKeepsEveryChapterAsACopyAndLogsWhatChanged();
+    void undoAfterARestartPutsEveryChapterBack();
+    void undoNeverWritesTheChapterTheEditorHolds();
+    void recordNamesOnlyPlacesInsideItsFolders();
+    void doubleClickOpensTheChapterAtTheHit();
+    void searchWindowStaysInFrontAfterAReplace();
     void sensitiveWords();
 };
 
@@ -107,7 +139,8 @@ void TestBookSearch::replaceAllAcrossChapters() {
 
     QCOMPARE(book.prompter.shown().at(1).message.text,
              QStringLiteral("把“林风”全部替换为“叶寒”？共 4 处，在 3 章中。"));
-    QCOMPARE(book.prompter.messageTexts().last(), QStringLiteral("已把 4 处“林风”替换为“叶寒”。"));
+    QCOMPARE(book.prompter.messageTexts().last(),
+             QStringLiteral("已把 4 处“林风”替换为“叶寒”。\n改动前的文字已留副本，可点“撤销全书替换”换回。"));
     // The open chapter changed in the editor, its file is the next save's.
     QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("叶寒拔剑。\n叶寒笑了。"));
     QCOMPARE(BookFixture::bytesOf(book.one), openOnDisk);
@@ -178,6 +211,278 @@ void TestBookSearch::chapterWithRevisionsIsLeftToTheEditor() {
     QVERIFY(!r.ok);
     QCOMPARE(r.error, QStringLiteral("这一章有修订记录，请打开后在编辑器里替换。"));
     QCOMPARE(BookFixture::bytesOf(path), before);
+}
+
+void TestBookSearch::replaceKeepsEveryChapterAsACopyAndLogsWhatChanged() {
+    Book book;
+    const QByteArray twoBefore = BookFixture::bytesOf(book.two);
+    const QByteArray threeBefore = BookFixture::bytesOf(book.three);
+    EventLog log(book.dir.inData(QStringLiteral("日志")));
+    log.install();
+    book.prompter.queueInput(QStringLiteral("密码"));
+    book.prompter.queueAnswer(Answer::Yes);
+    BookSearchWindow window(book.host());
+    QVERIFY(!window.undoButton()->isEnabled());
+    Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+
+    // "备份浏览" lists what each chapter held: the closed ones byte for byte,
+    // the open one as the editor had it.
+    const QHash<QString, QString> copies = book.copies(recovery::BackupKind::PreReplace);
+    QCOMPARE(copies.size(), 3);
+    QCOMPARE(BookFixture::bytesOf(copies.value(QStringLiteral("第2章"))), twoBefore);
+    QCOMPARE(BookFixture::bytesOf(copies.value(QStringLiteral("第3章"))), threeBefore);
+    QCOMPARE(book.fileText(copies.value(QStringLiteral("第1章"))), QStringLiteral("林风拔剑。\n林风笑了。"));
+    QVERIFY(window.undoButton()->isEnabled());
+
+    QFile file(log.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(file.readAll());
+    QVERIFY2(logged.contains(
+                 QStringLiteral("全书替换：《剑歌》4 处，3 章：第一卷/第1章（2 处）、第一卷/第2章（1 处）、"
+                                "第一卷/第3章（1 处）")),
+             qPrintable(logged));
+    for (const char* text : {"拔剑", "秘密", "有人喊", "林风", "叶寒"})
+        QVERIFY2(!logged.contains(QString::fromUtf8(text)), text);
+}
+
+void TestBookSearch::undoAfterARestartPutsEveryChapterBack() {
+    Book book;
+    const QString four =
+        book.chapter(kBook, kVolume, QStringLiteral("第4章"), QStringLiteral("林风回来了。"));
+    const QString five = book.chapter(kBook, kVolume, QStringLiteral("第5章"), QStringLiteral("林风走了。"));
+    const QByteArray twoBefore = BookFixture::bytesOf(book.two);
+    const QByteArray threeBefore = BookFixture::bytesOf(book.three);
+    {
+        book.prompter.queueInput(QStringLiteral("密码"));
+        book.prompter.queueAnswer(Answer::Yes);
+        BookSearchWindow window(book.host());
+        Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+        // The working chapter's save writes the open chapter as the editor has it.
+        QVERIFY(book.editor.saveToPath(book.one));
+    }
+    // The author writes on in two chapters.
+    book.chapter(kBook, kVolume, QStringLiteral("第4章"), QStringLiteral("叶寒回来了。又写了一句。"));
+    book.chapter(kBook, kVolume, QStringLiteral("第5章"), QStringLiteral("叶寒走了。再写一句。"));
+    const QByteArray fiveWritten = BookFixture::bytesOf(five);
+
+    // A new run, no chapter open, no password given: the window reads the record.
+    book.open.clear();
+    book.prompter.clear();
+    book.prompter.queueAnswer(Answer::Yes); // take the replace back
+    book.prompter.queueAnswer(Answer::No);  // not over 第4章's new words
+    book.prompter.queueAnswer(Answer::Yes); // over 第5章's, kept first
+    BookSearchWindow later(book.host());
+    QVERIFY(later.undoButton()->isEnabled());
+    later.undoButton()->click();
+
+    QCOMPARE(book.fileText(book.one), QStringLiteral("林风拔剑。\n林风笑了。"));
+    QCOMPARE(BookFixture::bytesOf(book.two), twoBefore);
+    QCOMPARE(BookFixture::bytesOf(book.three), threeBefore);
+    QCOMPARE(book.fileText(four), QStringLiteral("叶寒回来了。又写了一句。"));
+    QCOMPARE(book.fileText(five), QStringLiteral("林风走了。"));
+    QCOMPARE(
+        BookFixture::bytesOf(book.copies(recovery::BackupKind::PreRestore).value(QStringLiteral("第5章"))),
+        fiveWritten);
+
+    const QList<ScriptedPrompter::Shown>& shown = book.prompter.shown();
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(shown.at(1).message.text.startsWith(QStringLiteral("“第一卷/第4章”在全书替换之后又改过。")));
+    QCOMPARE(shown.at(1).message.defaultButton, std::optional<Answer>(Answer::No));
+    const QString said = shown.at(3).message.text;
+    QVERIFY2(said.startsWith(
+                 QStringLiteral("已还原 4 章：第一卷/第1章、第一卷/第2章、第一卷/第3章、第一卷/第5章。\n"
+                                "没有还原的章节：\n第一卷/第4章：替换之后又改过，没有还原。")),
+             qPrintable(said));
+    QVERIFY(said.contains(
+        QFileInfo(book.copies(recovery::BackupKind::PreReplace).value(QStringLiteral("第4章"))).fileName()));
+    // Nothing is left to take back.
+    QVERIFY(!later.undoButton()->isEnabled());
+    QVERIFY(!QFile::exists(book.dir.replaceRecord()));
+}
+
+void TestBookSearch::undoNeverWritesTheChapterTheEditorHolds() {
+    // As the program wires it: the editor's words go into their file first,
+    // and the editor opens the chapter again once it is back.
+    const auto withEditorHooks = [](Book& book, bool saves) {
+        BookSearchHost host = book.host();
+        host.saveOpenChapter = [&book, saves] { return saves && book.editor.saveToPath(book.open); };
+        host.reopenChapter = [&book](const QString& path) {
+            return book.editor.openDocument(path, {}, false, false);
+        };
+        return host;
+    };
+    {
+        Book book;
+        book.prompter.queueInput(QStringLiteral("密码"));
+        book.prompter.queueAnswer(Answer::Yes);
+        BookSearchWindow window(withEditorHooks(book, true));
+        Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+        book.prompter.queueAnswer(Answer::Yes);
+        window.undoReplace();
+        QCOMPARE(book.prompter.messageTexts().last(),
+                 QStringLiteral("已还原 3 章：第一卷/第1章、第一卷/第2章、第一卷/第3章。"));
+        QCOMPARE(book.fileText(book.one), QStringLiteral("林风拔剑。\n林风笑了。"));
+        QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("林风拔剑。\n林风笑了。"));
+        QVERIFY(!book.editor.isModified());
+        QVERIFY(!window.undoButton()->isEnabled());
+    }
+    {
+        // A protected chapter in the editor: opening it again would ask for
+        // its password, so it is left to the editor's own 撤消, and counted
+        // back once that has taken the replace back.
+        Book book;
+        QVERIFY(book.editor.openDocument(book.three, QStringLiteral("密码"), false, false));
+        book.open = book.three;
+        const QByteArray threeOnDisk = BookFixture::bytesOf(book.three);
+        book.prompter.queueAnswer(Answer::Yes);
+        BookSearchWindow window(withEditorHooks(book, true));
+        Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+        book.prompter.queueAnswer(Answer::Yes);
+        window.undoReplace();
+        QCOMPARE(BookFixture::bytesOf(book.three), threeOnDisk);
+        QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("叶寒的秘密。"));
+        QCOMPARE(book.fileText(book.one), QStringLiteral("林风拔剑。\n林风笑了。"));
+        QVERIFY(book.prompter.messageTexts().last().contains(
+            QStringLiteral("第一卷/第3章：正在编辑器里打开，没有改动它的文件。")));
+        QVERIFY(window.undoButton()->isEnabled());
+
+        book.editor.undo();
+        book.prompter.queueAnswer(Answer::Yes);
+        window.undoReplace();
+        QCOMPARE(book.prompter.messageTexts().last(), QStringLiteral("已还原 1 章：第一卷/第3章。"));
+        QCOMPARE(BookFixture::bytesOf(book.three), threeOnDisk);
+        QVERIFY(!window.undoButton()->isEnabled());
+    }
+    {
+        // Opened after the replace and its words not saved: its file stays
+        // as the editor knows it, so no later save writes the replaced words
+        // over a restored file; the undo finishes once another chapter is open.
+        Book book;
+        book.prompter.queueInput(QStringLiteral("密码"));
+        book.prompter.queueAnswer(Answer::Yes);
+        BookSearchWindow window(withEditorHooks(book, false));
+        Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+        QVERIFY(book.editor.saveToPath(book.one));
+        QVERIFY(book.editor.openDocument(book.two, {}, false, false));
+        book.open = book.two;
+        const QByteArray twoReplaced = BookFixture::bytesOf(book.two);
+        book.prompter.queueAnswer(Answer::Yes);
+        window.undoReplace();
+        QCOMPARE(BookFixture::bytesOf(book.two), twoReplaced);
+        QCOMPARE(book.editor.document().current()->toPlainText(), QStringLiteral("有人喊叶寒。"));
+        QCOMPARE(book.fileText(book.one), QStringLiteral("林风拔剑。\n林风笑了。"));
+        QVERIFY(
+            book.prompter.messageTexts().last().contains(QStringLiteral("第一卷/第2章：正在编辑器里打开")));
+
+        book.open.clear(); // another chapter taken up
+        book.prompter.queueAnswer(Answer::Yes);
+        window.undoReplace();
+        QCOMPARE(book.fileText(book.two), QStringLiteral("有人喊林风。"));
+        QVERIFY(!window.undoButton()->isEnabled());
+    }
+}
+
+void TestBookSearch::recordNamesOnlyPlacesInsideItsFolders() {
+    // A record edited by hand must not make the undo write outside the books
+    // folder, nor read a "copy" from elsewhere.
+    BookFixture f;
+    const auto recordWith = [&f](const QString& file, const QString& copy) {
+        ReplaceRecord record;
+        record.book = kBook;
+        ReplaceRecord::Chapter c;
+        c.file = file;
+        c.copy = copy;
+        c.name = QStringLiteral("卷/章");
+        c.count = 1;
+        record.chapters.append(c);
+        QVERIFY(record.save(f.dir.replaceRecord()));
+    };
+    const QList<QPair<QString, QString>> bad = {
+        {QStringLiteral("../外面.ewd"), QStringLiteral("a.ewd")},
+        {QStringLiteral("/etc/passwd"), QStringLiteral("a.ewd")},
+        {QStringLiteral("书/卷/章.ewd"), QStringLiteral("../章.ewd")},
+        {QStringLiteral("书/卷/章.ewd"), QStringLiteral("子/章.ewd")}};
+    for (const auto& [file, copy] : bad) {
+        recordWith(file, copy);
+        QVERIFY2(!ReplaceRecord::load(f.dir.replaceRecord()), qPrintable(file + QLatin1Char(' ') + copy));
+    }
+    recordWith(QStringLiteral("书/卷/章.ewd"), QStringLiteral("章-替换前备份.ewd"));
+    QCOMPARE(ReplaceRecord::load(f.dir.replaceRecord())->chapters.size(), 1);
+}
+
+void TestBookSearch::doubleClickOpensTheChapterAtTheHit() {
+    Book book;
+    book.prompter.queueInput(std::nullopt);
+    PublishCommands::Host host;
+    host.booksFolder = book.dir.books();
+    host.prompter = &book.prompter;
+    host.editor = &book.editor;
+    host.currentBook = [] { return kBook; };
+    host.openChapter = [&book] { return book.editor.documentPath(); };
+    host.openChapterFile = [&book](const QString& path) {
+        return book.editor.openDocument(path, {}, false, false);
+    };
+    PublishCommands commands(host);
+    commands.showBookSearch();
+    BookSearchWindow* window = commands.searchWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findEdit()->setText(QStringLiteral("林风"));
+    window->search();
+    QTreeWidget* list = window->hitList();
+    const auto doubleClick = [list](int row) {
+        const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(1); // the open chapter's second hit
+    QCOMPARE(book.editor.documentPath(), book.one);
+    QCOMPARE(book.editor.textCursor().selectionStart(), 6);
+    QCOMPARE(book.editor.textCursor().selectedText(), QStringLiteral("林风"));
+    doubleClick(2); // in a closed chapter: it opens there
+    QCOMPARE(book.editor.documentPath(), book.two);
+    QCOMPARE(book.editor.textCursor().selectionStart(), 3);
+    QCOMPARE(book.editor.textCursor().selectedText(), QStringLiteral("林风"));
+}
+
+namespace {
+
+// A message box hands the focus back to the main window when it closes.
+class FocusTakingPrompter : public ScriptedPrompter {
+public:
+    QWidget* mainWindow = nullptr;
+    Answer message(const MessageRequest& request) override {
+        const Answer answer = ScriptedPrompter::message(request);
+        mainWindow->activateWindow();
+        QApplication::processEvents();
+        return answer;
+    }
+};
+
+} // namespace
+
+void TestBookSearch::searchWindowStaysInFrontAfterAReplace() {
+    Book book;
+    QWidget mainWindow;
+    mainWindow.show();
+    FocusTakingPrompter prompter;
+    prompter.mainWindow = &mainWindow;
+    prompter.queueInput(std::nullopt);
+    BookSearchHost host = book.host();
+    host.prompter = &prompter;
+    BookSearchWindow window(host, &mainWindow);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    prompter.queueAnswer(Answer::Yes);
+    Book::replaceAll(window, QStringLiteral("林风"), QStringLiteral("叶寒"));
+    QApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &window);
+
+    prompter.queueAnswer(Answer::Yes);
+    window.undoReplace();
+    QApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &window);
 }
 
 void TestBookSearch::sensitiveWords() {

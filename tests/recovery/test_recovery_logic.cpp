@@ -77,6 +77,8 @@ private Q_SLOTS:
                                                   << BackupKind::Timed << "5分钟" << at(21, 0);
         QTest::newRow("before a restore") << "2019年5月1日21时30分第3章-恢复前备份.ewd" << m
                                           << BackupKind::PreRestore << "第3章" << at(21, 30);
+        QTest::newRow("before a replace") << "2019年5月1日21时30分5秒第3章-替换前备份.ewd" << m
+                                          << BackupKind::PreReplace << "第3章" << at(21, 30, 5);
     }
     void namesAreRead() {
         QFETCH(QString, name);
@@ -211,6 +213,9 @@ private Q_SLOTS:
             f.copy(QStringLiteral("2019年5月1日10时%1分第1章-定时备份.ewd").arg(m), "x", at(10, m));
         for (int m = 1; m <= 3; ++m)
             f.copy(QStringLiteral("2019年5月1日11时%1分第2章-恢复前备份.ewd").arg(m), "x", at(11, m));
+        // The copies a replace across the book took: what takes it back.
+        for (int m = 1; m <= 3; ++m)
+            f.copy(QStringLiteral("2019年5月1日12时%1分第1章-替换前备份.ewd").arg(m), "x", at(12, m));
         f.copy(QStringLiteral("第1章-自动备份.ewd"), "x", at(9, 0));
         f.copy(QStringLiteral("第1章-手动备份.ewd"), "x", at(9, 0));
 
@@ -228,6 +233,9 @@ private Q_SLOTS:
                               QStringLiteral("2019年5月1日10时5分第1章-定时备份.ewd"),
                               QStringLiteral("2019年5月1日11时2分第2章-恢复前备份.ewd"),
                               QStringLiteral("2019年5月1日11时3分第2章-恢复前备份.ewd"),
+                              QStringLiteral("2019年5月1日12时1分第1章-替换前备份.ewd"),
+                              QStringLiteral("2019年5月1日12时2分第1章-替换前备份.ewd"),
+                              QStringLiteral("2019年5月1日12时3分第1章-替换前备份.ewd"),
                               QStringLiteral("第1章-手动备份.ewd"), QStringLiteral("第1章-自动备份.ewd")}));
     }
 
@@ -275,20 +283,26 @@ private Q_SLOTS:
     }
 
     void nothingIsOfferedForCopiesThatHoldNothingNew_data() {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("copy");
         QTest::addColumn<QDateTime>("written");
-        QTest::newRow("identical bytes") << ewd(QStringLiteral("章节的文字")) << at(10, 5);
-        QTest::newRow("older than the chapter") << ewd(QStringLiteral("更早的文字")) << at(9, 0);
+        const QString capsule = QStringLiteral("第1章-胶囊备份.ewd");
+        QTest::newRow("identical bytes") << capsule << ewd(QStringLiteral("章节的文字")) << at(10, 5);
+        QTest::newRow("older than the chapter") << capsule << ewd(QStringLiteral("更早的文字")) << at(9, 0);
         QByteArray torn = ewd(QStringLiteral("章节的文字和更多"));
         torn.chop(10);
-        QTest::newRow("damaged") << torn << at(10, 5);
+        QTest::newRow("damaged") << capsule << torn << at(10, 5);
+        // What a replace across the book took away on purpose is no text lost.
+        QTest::newRow("before a replace") << QStringLiteral("2019年5月1日10时5分第1章-替换前备份.ewd")
+                                          << ewd(QStringLiteral("章节的旧名字")) << at(10, 5);
     }
     void nothingIsOfferedForCopiesThatHoldNothingNew() {
+        QFETCH(QString, name);
         QFETCH(QByteArray, copy);
         QFETCH(QDateTime, written);
         Folder f;
         f.chapter(QStringLiteral("第1章"), QStringLiteral("章节的文字"), at(10, 0));
-        f.copy(QStringLiteral("第1章-胶囊备份.ewd"), copy, written);
+        f.copy(name, copy, written);
         QVERIFY(CrashScan::scan(f.dir, {true, at(9, 0)}).offers.isEmpty());
     }
 

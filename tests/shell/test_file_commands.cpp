@@ -2,9 +2,13 @@
 
 #include "app/common_file_dialog.h"
 #include "app/file_commands.h"
+#include "editor/ewd/ewd_codec.h"
 #include "editor/sheet_facet.h"
 #include "platform/atomic_file.h"
+#include "platform/data_dir.h"
+#include "recovery/backup_listing.h"
 
+#include <QDir>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +71,35 @@ private Q_SLOTS:
         QVERIFY(f.editor()->openDocument(first, QString(), false, false));
         QVERIFY(sheetText(f).contains(QStringLiteral("甲乙丙")));
         QCOMPARE(f.app->fileDialog()->fileName(), copy); // offered again next time
+    }
+
+    void saveAsOverAChapterKeepsItsTextFirst() {
+        AppFixture f;
+        const DataDir dir(f.run.path());
+        QDir().mkpath(dir.books() + QStringLiteral("/书/卷"));
+        const QString chapter = dir.books() + QStringLiteral("/书/卷/第9章.ewd");
+        editor::EwdContent content;
+        content.sheets.append({QStringLiteral("统计字数：0"), QStringLiteral("第九章原来的文字"), true});
+        const QByteArray before = editor::EwdCodec::write(content);
+        QVERIFY(AtomicFile::write(chapter, before));
+        type(f, QStringLiteral("另一段文字"));
+        f.prompter.queueFile(chapter);
+        f.action(QStringLiteral("文件(&F)/另存为(&A)..."))->trigger();
+        QVERIFY(!f.editor()->isModified());
+        QByteArray after;
+        QVERIFY(AtomicFile::read(chapter, &after));
+        QVERIFY(after != before);
+        // "备份浏览" lists what the chapter held.
+        QStringList kept;
+        for (const recovery::BackupCopy& copy : recovery::BackupListing::list(dir.backups())) {
+            if (copy.kind != recovery::BackupKind::PreReplace)
+                continue;
+            QByteArray bytes;
+            QVERIFY(AtomicFile::read(copy.path, &bytes));
+            QCOMPARE(bytes, before);
+            kept << copy.chapter;
+        }
+        QCOMPARE(kept, QStringList{QStringLiteral("第9章")});
     }
 
     void saveAsFailureKeepsTheDocumentModified() {
