@@ -278,6 +278,8 @@ void Application::loadFloatingWindows() {
             &chapter::ChapterController::entryRenamed);
     connect(m_catalog, &catalog::CatalogController::entryRemoved, m_chapter,
             &chapter::ChapterController::entryRemoved);
+    connect(m_catalog, &catalog::CatalogController::entryReturned, m_chapter,
+            &chapter::ChapterController::entryRestored);
     connect(m_recovery, &recovery::RecoveryService::recycleBinRequested, m_catalog,
             &catalog::CatalogController::showRecycleBin);
     connect(m_catalog, &catalog::CatalogController::entryRenamed, this,

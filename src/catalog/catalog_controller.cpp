@@ -136,6 +136,7 @@ void CatalogController::entryRestored(const QString& path) {
     // A closed catalog is loaded from disk when it is shown next.
     if (m_window)
         m_window->reloadShowing(path);
+    Q_EMIT entryReturned(path);
 }
 
 void CatalogController::hideCatalog() {

@@ -74,6 +74,8 @@ Q_SIGNALS:
     // deleted: whoever holds a document of it follows.
     void entryRenamed(const QString& oldPath, const QString& newPath);
     void entryRemoved(const QString& path);
+    // A deleted entry was put back from the trash at `path`.
+    void entryReturned(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -373,6 +373,13 @@ void ChapterController::entryRemoved(const QString& path) {
     ownerChanged();
 }
 
+void ChapterController::entryRestored(const QString& path) {
+    m_home.owner().entryRestored(path);
+    m_selection = {};
+    ownerChanged();
+    m_journal->follow();
+}
+
 std::optional<bool> ChapterController::saveChapterNow(QString* error) {
     if (m_shutDown || !m_editor)
         return std::nullopt;

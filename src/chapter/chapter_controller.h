@@ -126,6 +126,9 @@ public Q_SLOTS:
     // path, or deleted it.
     void entryRenamed(const QString& oldPath, const QString& newPath);
     void entryRemoved(const QString& path);
+    // A deleted entry came back from the trash at `path`: a document that
+    // was deleted with it is written into it again.
+    void entryRestored(const QString& path);
 
 public:
     // "保存" for a document that belongs to a chapter: a refresh, which

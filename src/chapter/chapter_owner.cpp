@@ -43,6 +43,11 @@ void ChapterOwner::entryRemoved(const QString& path) {
         m_state = State::Deleted;
 }
 
+void ChapterOwner::entryRestored(const QString& path) {
+    if (m_state == State::Deleted && contains(path, m_path))
+        m_state = State::Owned;
+}
+
 bool ChapterOwner::isChapterFile(const QString& booksFolder, const QString& path) {
     const QStringList parts = partsBelow(booksFolder, path);
     return parts.size() == 3 && !parts.contains(QString()) && !parts.contains(QStringLiteral("..")) &&

@@ -39,6 +39,9 @@ public:
     // An entry was deleted: an owner inside it, or the entry itself, is gone
     // and must not be written again.
     void entryRemoved(const QString& path);
+    // A deleted entry was put back at `path` (from the trash): an owner that
+    // was deleted with it, at that very place, belongs to it again.
+    void entryRestored(const QString& path);
 
     // Book, volume and chapter name of the owner, read from its path below
     // `booksFolder`; false when the path is not book/volume/chapter.ewd there.

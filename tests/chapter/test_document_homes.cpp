@@ -15,6 +15,7 @@
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
+#include "catalog/recycle_window.h"
 #include "chapter/chapter_controller.h"
 #include "chapter/journal_file.h"
 #include "chapter/typing_journal.h"
@@ -580,6 +581,43 @@ private Q_SLOTS:
         QVERIFY(recycled.first().endsWith(QStringLiteral("-第2章.ewd")));
         QCOMPARE(textOfFile(desk.data(QStringLiteral("回收站/")) + recycled.first()), own(kCh2));
         QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // The open chapter, deleted and put back from 回收站 at its old place,
+    // is the document's own file again: what was typed meanwhile goes in.
+    void theOpenChapterRestoredFromTheTrashTakesTheTextAgain() {
+        QTemporaryDir home;
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
+        Desk desk;
+        {
+            Run r(desk);
+            r.select(kCh2);
+            r.clickText();
+            r.type(QStringLiteral("甲"));
+            r.clickText();
+            r.prompter.queueAnswer(Answer::Yes);
+            QTest::mouseClick(r.catalog()->findChild<QAbstractButton*>(QStringLiteral("删除按钮")),
+                              Qt::LeftButton);
+            QVERIFY(!QFileInfo::exists(desk.path(kCh2)));
+            r.type(QStringLiteral("乙"));
+            r.clickText();
+            QVERIFY(!QFileInfo::exists(desk.path(kCh2)));
+
+            r.app->catalog()->showRecycleBin();
+            catalog::RecycleWindow* bin = r.app->catalog()->recycleWindow();
+            QVERIFY(bin);
+            QTest::mouseClick(bin->findChild<QAbstractButton*>(QStringLiteral("恢复按钮")), Qt::LeftButton);
+            QVERIFY(QFileInfo::exists(desk.path(kCh2)));
+            r.type(QStringLiteral("丙"));
+            r.clickText();
+            QCOMPARE(textOfFile(desk.path(kCh2)), own(kCh2) + QStringLiteral("甲乙丙"));
+            r.close();
+        }
+        if (oldData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldData);
     }
 
     // "功能说明帮助" shows the GBK help file in a window of our own; the file stays.
