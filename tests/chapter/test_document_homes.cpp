@@ -133,13 +133,13 @@ struct Run {
     chapter::ChapterController* chapter() const { return app->chapter(); }
     QString caption() const { return app->mainWindow()->windowTitle(); }
     QString text() const { return editor()->document().current()->toPlainText(); }
-    QAction* action(const QString& item) const { return app->mainWindow()->menu()->action(item); }
+    QAction* action(yz::app::Command id) const { return app->mainWindow()->menu()->action(id); }
     catalog::CatalogWindow* catalog() const { return app->catalog()->catalogWindow(); }
 
     void select(const QString& rel) const {
         sendFocus(view(), QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         if (!catalog() || !catalog()->isVisible())
-            action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+            action(yz::app::Command::ShowCatalog)->trigger();
         catalog::CatalogModel& model = catalog()->model();
         for (int k = 0; k < model.itemCount(); ++k)
             if (catalog()->commands().pathOf(k) == desk.path(rel)) {
@@ -162,9 +162,9 @@ struct Run {
     }
     void open(const QString& file) {
         prompter.queueFile(file);
-        action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+        action(yz::app::Command::Open)->trigger();
     }
-    void ctrlS() const { action(QStringLiteral("文件(&F)/保存(&S)"))->trigger(); }
+    void ctrlS() const { action(yz::app::Command::Save)->trigger(); }
 };
 
 // What a sequence leaves on disk: file (relative to the run directory) ->
@@ -589,7 +589,7 @@ private Q_SLOTS:
         const QString help = r.app->dataDir().helpFile();
         QByteArray before;
         QVERIFY(AtomicFile::read(help, &before));
-        r.action(QStringLiteral("我的(&H)/功能说明帮助"))->trigger();
+        r.action(yz::app::Command::HelpFile)->trigger();
         auto* window = r.app->mainWindow()->findChild<app::HelpWindow*>(QStringLiteral("帮助窗口"));
         QVERIFY(window);
         QVERIFY(window->isVisible());
