@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFocusEvent>
@@ -502,6 +503,46 @@ private Q_SLOTS:
         QCOMPARE(textOfFile(desk.path(kCh1)), own(kCh1) + A + B);
         QVERIFY(r.caption().endsWith(QStringLiteral("字数：%1").arg(own(kCh1).size() + 2)));
         r.close();
+    }
+
+    // "新建" (Ctrl+N) with a chapter of a volume selected: a new chapter in
+    // that volume, opened, after the text went into its own chapter. With
+    // a book selected: an empty page of no chapter, whose text finds a
+    // draft of its own; the chapter before keeps what was typed into it.
+    void newMakesAChapterOrAnEmptyPage() {
+        Desk desk;
+        const QString third = QStringLiteral("书甲/卷一/第3章.ewd");
+        {
+            Run r(desk);
+            r.select(kCh1);
+            r.clickText();
+            r.type(A);
+            QApplication::setActiveWindow(r.app->mainWindow());
+            QTest::keyClick(r.view(), Qt::Key_N, Qt::ControlModifier);
+            QVERIFY(QFileInfo(desk.path(third)).isFile());
+            QCOMPARE(r.chapter()->documentFile(), desk.path(third));
+            QCOMPARE(r.text(), QString());
+            QVERIFY(r.caption().contains(QStringLiteral("当前章节：第3章")));
+
+            r.select(QStringLiteral("书甲"));
+            r.clickText();
+            r.type(B);
+            r.action(app::Command::New)->trigger();
+            QCOMPARE(r.chapter()->documentFile(), QString());
+            QCOMPARE(r.text(), QString());
+            QVERIFY(!r.editor()->isModified());
+            QVERIFY(r.editor()->documentPath().isEmpty());
+            r.clickText();
+            r.type(QStringLiteral("丙"));
+            r.clickText();
+            QCOMPARE(desk.drafts().size(), 1);
+            QCOMPARE(desk.draftText(), QStringLiteral("丙"));
+            r.close();
+        }
+        QCOMPARE(textOfFile(desk.path(kCh1)), own(kCh1) + A);
+        QCOMPARE(textOfFile(desk.path(third)), B);
+        QCOMPARE(textOfFile(desk.path(kCh2)), own(kCh2));
+        QCOMPARE(desk.draftText(), QStringLiteral("丙"));
     }
 
     // After a switch the caption, the sheet tab and the header name the new
