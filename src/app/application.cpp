@@ -409,8 +409,13 @@ void Application::keepWindowPlaces() {
 void Application::newDocument() {
     // With a volume selected: a new chapter in it, as 加章 makes it, which
     // the editor then opens the way the catalog opens any chapter.
-    if (m_catalog && m_catalog->addChapterToSelectedVolume())
+    if (m_catalog && m_catalog->addChapterToSelectedVolume()) {
+        // The selection made the catalog the active window; the author
+        // pressed the key to write.
+        m_mainWindow->activateWindow();
+        m_mainWindow->editor()->textView()->setFocus(Qt::ShortcutFocusReason);
         return;
+    }
     // Else an empty page of no chapter, like the one of the start: what the
     // editor held goes into its own file first (text of no file into a
     // draft), and the new page's text finds a draft of its own once typed.

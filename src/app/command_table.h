@@ -134,7 +134,7 @@ enum class Command {
     JoinGroup,
     HelpFile,
     OpenDataFolder,
-    About,
+    About, // the last one: tests count the commands by it
 };
 
 // The whole menu tree in order, in one place: the menu builds itself from it,
