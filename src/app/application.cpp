@@ -30,6 +30,7 @@
 #include "royalty/royalty_window.h"
 #include "royalty/royalty_window_host.h"
 #include "transfer/transfer_commands.h"
+#include "window_places.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,29 +54,29 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     m_editorCommands = new EditorCommands(editor, services.prompter, menu, this);
     m_helpCommands = new HelpCommands(m_dataDir, services.launcher, menu, window, this);
 
-    auto on = [this, menu](const char* path, auto slot) {
-        connect(menu->action(QString::fromUtf8(path)), &QAction::triggered, this, slot);
-    };
+    auto on = [this, menu](Command id, auto slot) { menu->on(id, this, slot); };
     FileCommands* files = m_fileCommands;
-    on("文件(&F)/打开(&O)...", [files] { files->open(); });
-    on("文件(&F)/保存(&S)", [files] { files->save(); });
-    on("文件(&F)/另存为(&A)...", [files] { files->saveAs(); });
-    on("文件(&F)/设置密码", [files] { files->setPassword(); });
-    on("文件(&F)/页面设置...", [files] { files->pageSetup(); });
-    on("文件(&F)/打印设置", [files] { files->printSetup(); });
-    on("文件(&F)/打印", [files] { files->print(); });
-    on("文件(&F)/打印预览", [files] { files->printPreview(); });
-    on("文件(&F)/输出页面图像", [files] { files->writePageImage(); });
-    on("文件(&F)/退出(&X)", [window] { window->close(); });
+    on(Command::New, [this] { newDocument(); });
+    on(Command::Open, [files] { files->open(); });
+    on(Command::Save, [files] { files->save(); });
+    on(Command::SaveAs, [files] { files->saveAs(); });
+    on(Command::SetPassword, [files] { files->setPassword(); });
+    on(Command::PageSetup, [files] { files->pageSetup(); });
+    on(Command::PrintSetup, [files] { files->printSetup(); });
+    on(Command::Print, [files] { files->print(); });
+    on(Command::PrintPreview, [files] { files->printPreview(); });
+    on(Command::WritePageImage, [files] { files->writePageImage(); });
+    on(Command::Quit, [window] { window->close(); });
+    on(Command::FullScreen, [window] { window->toggleFullScreen(); });
 
     m_chapter = new chapter::ChapterController(m_dataDir, editor, services.prompter, services.clock, this);
     m_chapter->setCaptionSink([window](const QString& caption) { window->setWindowTitle(caption); });
-    m_chapter->setTimedSavingActions(menu->action(QStringLiteral("保存（&M）/定时保存")),
-                                     menu->action(QStringLiteral("保存（&M）/结束定时")));
+    m_chapter->setTimedSavingActions(menu->action(Command::TimedSaving),
+                                     menu->action(Command::StopTimedSaving));
     chapter::ChapterController* chapter = m_chapter;
-    on("保存（&M）/定时保存", [chapter] { chapter->startTimedSaving(); });
-    on("保存（&M）/结束定时", [chapter] { chapter->stopTimedSaving(); });
-    on("保存（&M）/手动保存", [chapter] { chapter->manualSave(); });
+    on(Command::TimedSaving, [chapter] { chapter->startTimedSaving(); });
+    on(Command::StopTimedSaving, [chapter] { chapter->stopTimedSaving(); });
+    on(Command::ManualSave, [chapter] { chapter->manualSave(); });
     // What fails to be saved stays in view in a field of its own: a box would
     // take the focus from the editor, and its focus loss would write another
     // copy that fails; a passing message would be wiped by any menu's tip.
@@ -124,15 +125,15 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     m_recovery = new recovery::RecoveryService(m_dataDir, services.clock, services.prompter, editor,
                                                m_chapter, window, this);
     recovery::RecoveryService* recovery = m_recovery;
-    on("保存（&M）/备份浏览", [recovery] { recovery->showBrowser(); });
-    on("保存（&M）/定时保存", [recovery] { recovery->pruneOldCopies(); });
+    on(Command::BackupBrowser, [recovery] { recovery->showBrowser(); });
+    on(Command::TimedSaving, [recovery] { recovery->pruneOldCopies(); });
     connect(m_chapter->backupTimer(), &QTimer::timeout, m_recovery,
             &recovery::RecoveryService::pruneOldCopies);
 
     m_royalty = new royalty::RoyaltyWindowHost(services.prompter, services.launcher, window, this);
     royalty::RoyaltyWindowHost* royalty = m_royalty;
-    on("管理(&W)/稿费计算工具", [royalty] { royalty->showOrRaise(); });
-    on("管理(&W)/显示书籍目录", [this] {
+    on(Command::RoyaltyTool, [royalty] { royalty->showOrRaise(); });
+    on(Command::ShowCatalog, [this] {
         if (m_catalog)
             m_catalog->showCatalog();
     });
@@ -147,12 +148,12 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
         },
         window, this);
     transfer::TransferCommands* transfers = m_transfer;
-    on("云存(&T)/上传云备份", [transfers] { transfers->cloudUpload(); });
-    on("云存(&T)/下载云备份", [transfers] { transfers->cloudDownload(); });
-    on("云存(&T)/启动FTP配置", [transfers] { transfers->startLocalServer(); });
-    on("云存(&T)/本地FTP上传", [transfers] { transfers->localUpload(); });
-    on("云存(&T)/本地FTP下载", [transfers] { transfers->localDownload(); });
-    on("云存(&T)/云备份设置…", [transfers] { transfers->showCloudSettings(); });
+    on(Command::CloudUpload, [transfers] { transfers->cloudUpload(); });
+    on(Command::CloudDownload, [transfers] { transfers->cloudDownload(); });
+    on(Command::StartLocalServer, [transfers] { transfers->startLocalServer(); });
+    on(Command::LocalUpload, [transfers] { transfers->localUpload(); });
+    on(Command::LocalDownload, [transfers] { transfers->localDownload(); });
+    on(Command::CloudSettings, [transfers] { transfers->showCloudSettings(); });
 
     connectAppearance();
     connectAuthorsDay();
@@ -165,7 +166,7 @@ Application::~Application() = default;
 
 void Application::start() {
     MainMenu* menu = m_mainWindow->menu();
-    menu->action(QStringLiteral("我的(&H)/个人中心"))->setEnabled(false);
+    menu->action(Command::PersonalCentre)->setEnabled(false);
 
     DataFolder::Hooks hooks;
     // Like every step of the preparation, a failed write is tried again at the next start.
@@ -181,7 +182,7 @@ void Application::start() {
     loadFloatingWindows();
     setUpEditor();
 
-    menu->action(QStringLiteral("保存（&M）/已自动保存"))->setEnabled(false);
+    menu->action(Command::AutoSaved)->setEnabled(false);
     DataFolder::writeHelpFileIfMissing(m_dataDir);
     m_recovery->offerAtStart();
     // A copy chosen in the crash offer may go into the very file the last
@@ -350,16 +351,13 @@ void Application::connectAuthorsDay() {
             [window](const QString& text) { window->statusBar()->showMessage(text, 8000); });
 
     MainMenu* menu = window->menu();
-    auto on = [this, menu](const QString& path, auto slot) {
-        connect(menu->action(path), &QAction::triggered, this, slot);
-    };
     progress::WritingProgress* progress = m_progress;
     publish::PublishCommands* publish = m_publish;
-    on(QStringLiteral("管理(&W)/写作统计"), [progress] { progress->showStats(); });
-    on(QStringLiteral("管理(&W)/导出书籍..."), [publish] { publish->exportBook(); });
-    on(QStringLiteral("管理(&W)/一键排版"), [publish] { publish->typeset(); });
-    on(QStringLiteral("管理(&W)/全书查找替换..."), [publish] { publish->showBookSearch(); });
-    on(QStringLiteral("管理(&W)/敏感词检查"), [publish] { publish->checkSensitiveWords(); });
+    menu->on(Command::WritingStats, this, [progress] { progress->showStats(); });
+    menu->on(Command::ExportBook, this, [publish] { publish->exportBook(); });
+    menu->on(Command::Typeset, this, [publish] { publish->typeset(); });
+    menu->on(Command::BookSearch, this, [publish] { publish->showBookSearch(); });
+    menu->on(Command::SensitiveWords, this, [publish] { publish->checkSensitiveWords(); });
 }
 
 void Application::openChapter(const QString& path) {
@@ -387,41 +385,98 @@ void Application::connectAppearance() {
     editor::DocumentEditor* editor = window->editor();
     m_appearance = new appearance::AppearanceCommands(m_dataDir, editor, editor->pageFacet(), window, this);
     appearance::AppearanceCommands* looks = m_appearance;
-    auto on = [this, menu](const QString& path, auto slot) {
-        connect(menu->action(path), &QAction::triggered, this, slot);
-    };
+    auto on = [this, menu](Command id, auto slot) { menu->on(id, this, slot); };
 
-    const QString background = QStringLiteral("管理(&W)/页面背景管理");
-    const auto& colours = appearance::BackgroundColours::all();
-    for (int i = 0; i < colours.size(); ++i)
-        on(background + QStringLiteral("/背景颜色/") + colours.at(i).item,
-           [looks, i] { looks->setColour(i); });
-    on(background + QStringLiteral("/置纸型"), [looks] { looks->setPaperType(); });
+    // In the order of BackgroundColours::all() and SkinPack::skins().
+    const Command colours[] = {Command::ColourWhite, Command::ColourBlack, Command::ColourRed,
+                               Command::ColourGreen, Command::ColourBlue,  Command::ColourCyan,
+                               Command::ColourGrey,  Command::ColourPurple};
+    Q_ASSERT(std::size(colours) == size_t(appearance::BackgroundColours::all().size()));
+    for (int i = 0; i < int(std::size(colours)); ++i)
+        on(colours[i], [looks, i] { looks->setColour(i); });
+    on(Command::PaperType, [looks] { looks->setPaperType(); });
 
-    const QString skins = QStringLiteral("管理(&W)/更换底图皮肤/");
-    on(skins + QStringLiteral("加载底图包"), [looks] { looks->downloadSkinPack(); });
-    const auto& pack = appearance::SkinPack::skins();
-    for (int i = 0; i < pack.size(); ++i)
-        on(skins + pack.at(i).item, [looks, i] { looks->applySkin(i); });
+    on(Command::LoadSkinPack, [looks] { looks->downloadSkinPack(); });
+    const Command skins[] = {Command::SkinGreyBlue, Command::SkinClassical, Command::SkinPaleYellow,
+                             Command::SkinParchment, Command::SkinDarkGrey};
+    Q_ASSERT(std::size(skins) == size_t(appearance::SkinPack::skins().size()));
+    for (int i = 0; i < int(std::size(skins)); ++i)
+        on(skins[i], [looks, i] { looks->applySkin(i); });
 
     CommonFileDialog* dialog = m_fileDialog;
-    on(QStringLiteral("格式(&O)/背景图片..."), [looks, dialog] {
+    on(Command::BackgroundPicture, [looks, dialog] {
         dialog->setKind(FileDialogRequest::Kind::Open);
         dialog->setFilter(appearance::AppearanceCommands::pictureFilter());
         dialog->setTitle(QStringLiteral("打开"));
         if (const auto chosen = dialog->show())
             looks->setBackgroundPicture(*chosen);
     });
-    on(QStringLiteral("视图(&W)/视图格式"), [looks] { looks->showZoomWindow(); });
+    on(Command::ZoomWindow, [looks] { looks->showZoomWindow(); });
     connect(m_appearance, &appearance::AppearanceCommands::notice, window,
             [window](const QString& text) { window->statusBar()->showMessage(text, 10000); });
+}
+
+void Application::restoreWindowPlaces() {
+    const WindowPlaces::Places places = WindowPlaces::read(m_dataDir);
+    const QList<QRect> screens = WindowPlaces::screens();
+    if (places.catalog && m_catalog)
+        m_catalog->restorePlace(WindowPlaces::onScreen(*places.catalog, screens));
+    MainWindow* window = m_mainWindow.get();
+    if (!places.main) {
+        window->showMaximized(); // the first start
+        return;
+    }
+    window->setGeometry(WindowPlaces::onScreen(*places.main, screens));
+    if (places.maximised)
+        window->showMaximized();
+    else
+        window->showNormal();
+}
+
+void Application::keepWindowPlaces() {
+    const MainWindow* window = m_mainWindow.get();
+    WindowPlaces::Places places;
+    // Maximised or full screen, the size it comes back to when restored.
+    const QRect normal = window->normalGeometry();
+    places.main = normal.isValid() ? normal : window->geometry();
+    places.maximised = window->windowState().testFlag(Qt::WindowMaximized);
+    if (m_catalog)
+        places.catalog = m_catalog->place();
+    QString error;
+    if (!WindowPlaces::write(m_dataDir, places, &error))
+        qCWarning(lcStart).noquote() << "没能记下窗口的位置：" << error;
+}
+
+void Application::newDocument() {
+    // With a volume selected: a new chapter in it, as 加章 makes it, which
+    // the editor then opens the way the catalog opens any chapter.
+    if (m_catalog && m_catalog->addChapterToSelectedVolume()) {
+        // The selection made the catalog the active window; the author
+        // pressed the key to write.
+        m_mainWindow->activateWindow();
+        m_mainWindow->editor()->textView()->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    // Else an empty page of no chapter, like the one of the start: what the
+    // editor held goes into its own file first (text of no file into a
+    // draft), and the new page's text finds a draft of its own once typed.
+    if (!m_chapter->beforeDocumentReplaced()) {
+        MessageRequest request;
+        request.text = QStringLiteral("当前文档的文字没能保存（原因见状态栏），为免丢失，暂不新建。");
+        request.icon = MessageIcon::Warning;
+        m_services.prompter->message(request);
+        return;
+    }
+    m_mainWindow->editor()->newDocument();
+    m_chapter->looseTextLoaded();
 }
 
 void Application::setUpEditor() {
     editor::DocumentEditor* editor = m_mainWindow->editor();
     editor->setProgramName(QStringLiteral("砚舟"));
     editor->setPreviewText(QStringLiteral("我的预览文本Text"));
-    m_mainWindow->showMaximized();
+    // Where and as large as the author left it; maximised at the first start.
+    restoreWindowPlaces();
     editor->setModified(false);
     m_facets.page = editor->pageFacet();
     m_facets.sheet = editor->sheetFacet();
@@ -446,6 +501,7 @@ void Application::shutDown(bool textKept) {
     // Transfer workers end first (cancelled, two seconds at most); then the
     // tally and the closing copy, then the floating windows. Text that no
     // file took keeps its journal and the unclean-end mark for the next start.
+    keepWindowPlaces();
     m_transfer->shutdown();
     m_progress->shutdown();
     if (textKept)

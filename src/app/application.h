@@ -75,6 +75,9 @@ public:
     // Opens a document file as "打开" does, without the dialog; it then
     // belongs to that file. False when it was not opened.
     bool openFile(const QString& path);
+    // "新建": a new chapter in the catalog's selected volume, else an empty
+    // page of no chapter; the document before is kept first.
+    void newDocument();
     // The session ends without the author (SIGTERM at a logout or shutdown):
     // the text is saved where it belongs, asking nothing, and the program
     // ends as when its window closes. Should no file take the text, the
@@ -87,6 +90,7 @@ public:
     CommonFileDialog* fileDialog() const { return m_fileDialog; }
     FileCommands* fileCommands() const { return m_fileCommands; }
     EditorCommands* editorCommands() const { return m_editorCommands; }
+    HelpCommands* helpCommands() const { return m_helpCommands; }
     chapter::ChapterController* chapter() const { return m_chapter; }
     catalog::CatalogController* catalog() const { return m_catalog; }
     royalty::RoyaltyWindowHost* royalty() const { return m_royalty; }
@@ -103,6 +107,9 @@ Q_SIGNALS:
 private:
     void loadFloatingWindows();
     void setUpEditor();
+    // The main window and the catalog where the last run left them.
+    void restoreWindowPlaces();
+    void keepWindowPlaces();
     void openChapter(const QString& path);
     // At start, once the crash offer (if any) is dealt with: a draft of the
     // last run is offered, else the last chapter or file is opened again.

@@ -28,89 +28,88 @@ EditorCommands::EditorCommands(DocumentEditor* editor, Prompter* prompter, MainM
 
 void EditorCommands::connectOneCallItems() {
     DocumentEditor* e = m_editor;
-    auto on = [this](const char* path, std::function<void()> call) {
-        QAction* a = m_menu->action(QString::fromUtf8(path));
-        Q_ASSERT(a);
-        connect(a, &QAction::triggered, this, [call] { call(); });
+    MainMenu* menu = m_menu;
+    auto on = [this, menu](Command id, std::function<void()> call) {
+        menu->on(id, this, [call] { call(); });
     };
     auto objects = [e] { return e->objectsFacet(); };
     auto table = [e] { return e->tableFacet(); };
     auto page = [e] { return e->pageFacet(); };
 
     // "撤消" takes the last change of the sheet back, text or object (Ctrl+Z,
-    // held by the item).
-    on("编辑(&E)/撤消", [e] { e->undo(); });
-    on("编辑(&E)/剪切", [e] { e->cut(); });
-    on("编辑(&E)/复制", [e] { e->copy(); });
-    on("编辑(&E)/粘贴", [e] { e->paste(); });
-    on("编辑(&E)/查找文本", [e] { e->findDialog(); });
-    on("编辑(&E)/替换文本", [e] { e->replaceDialog(); });
-    on("编辑(&E)/全选", [e] { e->selectAll(); });
-    on("编辑(&E)/清除(&C)", [e] { e->deleteSelection(); });
+    // held by the item); "重做" does it again.
+    on(Command::Undo, [e] { e->undo(); });
+    on(Command::Redo, [e] { e->redo(); });
+    on(Command::Cut, [e] { e->cut(); });
+    on(Command::Copy, [e] { e->copy(); });
+    on(Command::Paste, [e] { e->paste(); });
+    on(Command::Find, [e] { e->findDialog(); });
+    on(Command::Replace, [e] { e->replaceDialog(); });
+    on(Command::SelectAll, [e] { e->selectAll(); });
+    on(Command::Clear, [e] { e->deleteSelection(); });
 
-    on("插入(&I)/时间和日期(&D)...", [e] { e->dateTimeDialog(); });
-    on("插入(&I)/插入页码", [e] { e->pageNumberDialog(); });
-    on("插入(&I)/图片...", [objects] { objects()->insertObject(11); });
-    const std::pair<const char*, int> kinds[] = {
-        {"插入(&I)/对象/按钮", 0},     {"插入(&I)/对象/圆", 1},          {"插入(&I)/对象/方形印章", 18},
-        {"插入(&I)/对象/五角形", 13},  {"插入(&I)/对象/圆型印章...", 2}, {"插入(&I)/对象/文本框", 23},
-        {"插入(&I)/对象/水印...", 24}, {"插入(&I)/对象/图表...", 25},    {"插入(&I)/对象/OLE对象", 26},
-        {"表格(&T)/插入/表格...", 21}};
-    for (const auto& [path, kind] : kinds) {
+    on(Command::InsertDateTime, [e] { e->dateTimeDialog(); });
+    on(Command::InsertPageNumber, [e] { e->pageNumberDialog(); });
+    const std::pair<Command, int> kinds[] = {
+        {Command::InsertPicture, 11},    {Command::InsertButton, 0},     {Command::InsertCircle, 1},
+        {Command::InsertSquareSeal, 18}, {Command::InsertStar, 13},      {Command::InsertRoundSeal, 2},
+        {Command::InsertTextFrame, 23},  {Command::InsertWatermark, 24}, {Command::InsertChart, 25},
+        {Command::InsertOleObject, 26},  {Command::InsertTable, 21}};
+    for (const auto& [id, kind] : kinds) {
         const int k = kind;
-        on(path, [objects, k] { objects()->insertObject(k); });
+        on(id, [objects, k] { objects()->insertObject(k); });
     }
     // A fixed arc: centre 50 mm / 80 mm from the page's left and top edges,
     // radius 30 mm, from 0 to 250 degrees, as an arc (type 2).
-    on("插入(&I)/圆弧", [objects] { objects()->drawArc(500, 800, 300, 0, 250, 2); });
-    on("插入(&I)/插入文本", [this] { insertTextFromBox(); });
-    on("插入(&I)/插入特殊符号", [e] { e->symbolDialog(); });
-    on("插入(&I)/插入页眉页脚/插入页眉", [page] { page()->insertHeader(); });
-    on("插入(&I)/插入页眉页脚/插入页脚", [page] { page()->insertFooter(); });
-    on("插入(&I)/插入页眉页脚/删除页眉", [page] { page()->deleteHeader(); });
-    on("插入(&I)/插入页眉页脚/删除页脚", [page] { page()->deleteFooter(); });
+    on(Command::InsertArc, [objects] { objects()->drawArc(500, 800, 300, 0, 250, 2); });
+    on(Command::InsertText, [this] { insertTextFromBox(); });
+    on(Command::InsertSymbol, [e] { e->symbolDialog(); });
+    on(Command::InsertHeader, [page] { page()->insertHeader(); });
+    on(Command::InsertFooter, [page] { page()->insertFooter(); });
+    on(Command::DeleteHeader, [page] { page()->deleteHeader(); });
+    on(Command::DeleteFooter, [page] { page()->deleteFooter(); });
 
-    on("格式(&O)/减小字体", [e] { e->decreaseFontSize(); });
-    on("格式(&O)/字体...", [e] { e->fontDialog(); });
-    on("格式(&O)/段落...", [e] { e->paragraphDialog(); });
+    on(Command::DecreaseFontSize, [e] { e->decreaseFontSize(); });
+    on(Command::Font, [e] { e->fontDialog(); });
+    on(Command::Paragraph, [e] { e->paragraphDialog(); });
 
-    on("对象(&O)/底对齐", [objects] { objects()->alignBottom(); });
-    on("对象(&O)/等宽", [objects] { objects()->sameWidth(); });
-    on("对象(&O)/组合", [this] { group(); });
-    on("对象(&O)/上移一层", [objects] { objects()->bringForward(); });
-    on("对象(&O)/下移一层", [objects] { objects()->sendBackward(); });
-    on("对象(&O)/水平等距", [objects] { objects()->equalHorizontalSpacing(); });
+    on(Command::AlignBottom, [objects] { objects()->alignBottom(); });
+    on(Command::SameWidth, [objects] { objects()->sameWidth(); });
+    on(Command::Group, [this] { group(); });
+    on(Command::BringForward, [objects] { objects()->bringForward(); });
+    on(Command::SendBackward, [objects] { objects()->sendBackward(); });
+    on(Command::EqualHorizontalSpacing, [objects] { objects()->equalHorizontalSpacing(); });
 
-    on("表格(&T)/是否为表格", [this] { showIsTable(); });
-    on("表格(&T)/插入/行(在上方)", [table] { table()->insertRow(1); });
-    on("表格(&T)/插入/行(在下方)", [table] { table()->insertRow(2); });
-    on("表格(&T)/插入/列(在左侧)", [table] { table()->insertColumn(1); });
-    on("表格(&T)/插入/列(在右侧)", [table] { table()->insertColumn(2); });
-    on("表格(&T)/删除/当前行", [table] { table()->deleteCurrentRow(); });
-    on("表格(&T)/删除/当前列", [table] { table()->deleteCurrentColumn(); });
-    on("表格(&T)/画表格线", [table] { table()->drawLines(); });
-    on("表格(&T)/擦除表格线", [table] { table()->eraseLines(); });
-    on("表格(&T)/可否横行合并", [this] { showCanMergeRows(); });
-    on("表格(&T)/可否纵向合并", [this] { showCanMergeColumns(); });
+    on(Command::IsTable, [this] { showIsTable(); });
+    on(Command::InsertRowAbove, [table] { table()->insertRow(1); });
+    on(Command::InsertRowBelow, [table] { table()->insertRow(2); });
+    on(Command::InsertColumnLeft, [table] { table()->insertColumn(1); });
+    on(Command::InsertColumnRight, [table] { table()->insertColumn(2); });
+    on(Command::DeleteRow, [table] { table()->deleteCurrentRow(); });
+    on(Command::DeleteColumn, [table] { table()->deleteCurrentColumn(); });
+    on(Command::DrawTableLines, [table] { table()->drawLines(); });
+    on(Command::EraseTableLines, [table] { table()->eraseLines(); });
+    on(Command::CanMergeRows, [this] { showCanMergeRows(); });
+    on(Command::CanMergeColumns, [this] { showCanMergeColumns(); });
     // The editor names its merges the other way round: "横行合并" is its
     // "垂直合并(&V)" and "纵向合并" its "水平合并(&H)".
-    on("表格(&T)/横行合并", [table] { table()->mergeVertically(); });
-    on("表格(&T)/纵向合并", [table] { table()->mergeHorizontally(); });
-    on("表格(&T)/合并单元格", [table] { table()->mergeCells(); });
-    on("表格(&T)/拆分单元格", [table] { table()->splitCellDialog(); });
-    on("表格(&T)/公式...", [table] { table()->formulaDialog(); });
-    on("表格(&T)/排序...", [table] { table()->sortDialog(); });
+    on(Command::MergeRows, [table] { table()->mergeVertically(); });
+    on(Command::MergeColumns, [table] { table()->mergeHorizontally(); });
+    on(Command::MergeCells, [table] { table()->mergeCells(); });
+    on(Command::SplitCell, [table] { table()->splitCellDialog(); });
+    on(Command::Formula, [table] { table()->formulaDialog(); });
+    on(Command::Sort, [table] { table()->sortDialog(); });
 
-    on("视图(&W)/修订状态", [this] { applyRevisionCheck(); });
-    on("视图(&W)/打开修订对话框", [e] { e->revisionFacet()->reviewDialog(); });
+    on(Command::RevisionMode, [this] { applyRevisionCheck(); });
+    on(Command::RevisionDialog, [e] { e->revisionFacet()->reviewDialog(); });
 
-    on("管理(&W)/一键复制内容", [this] { copyWholeDocument(); });
-    on("管理(&W)/直接插省略号", [this] { insertEllipsis(); });
+    on(Command::CopyWholeDocument, [this] { copyWholeDocument(); });
+    on(Command::InsertEllipsis, [this] { insertEllipsis(); });
 }
 
 void EditorCommands::syncRevisionCheck() {
     if (editor::RevisionFacet* revision = m_editor->revisionFacet())
-        m_menu->action(QStringLiteral("视图(&W)/修订状态"))->setChecked(revision->isRevisionMode());
+        m_menu->action(Command::RevisionMode)->setChecked(revision->isRevisionMode());
 }
 
 void EditorCommands::insertTextFromBox() {
@@ -145,7 +144,7 @@ void EditorCommands::showCanMergeColumns() {
 }
 
 void EditorCommands::applyRevisionCheck() {
-    QAction* item = m_menu->action(QStringLiteral("视图(&W)/修订状态"));
+    QAction* item = m_menu->action(Command::RevisionMode);
     // The menu has already flipped the check mark of a checkable item when it
     // was triggered; the editor follows the new state.
     m_editor->revisionFacet()->setRevisionMode(item->isChecked());

@@ -1,5 +1,6 @@
 #include "help_commands.h"
 
+#include "about_window.h"
 #include "help_window.h"
 #include "links.h"
 #include "main_menu.h"
@@ -16,23 +17,32 @@ namespace yz::app {
 HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window,
                            QObject* parent)
     : QObject(parent), m_dir(dir), m_launcher(launcher), m_window(window) {
-    const std::pair<const char*, QString> links[] = {
-        {"我的(&H)/前往官网", Links::homePage()},
-        {"我的(&H)/更新下载", Links::updatePage()},
-        {"我的(&H)/BUG联系作者", Links::authorChat()},
-        {"我的(&H)/加入QQ群", Links::joinGroup()},
+    const std::pair<Command, QString> links[] = {
+        {Command::HomePage, Links::homePage()},
+        {Command::UpdatePage, Links::updatePage()},
+        {Command::ReportBug, Links::authorChat()},
+        {Command::JoinGroup, Links::joinGroup()},
     };
-    for (const auto& [path, address] : links) {
+    for (const auto& [id, address] : links) {
         const QUrl url(address);
-        connect(menu->action(QString::fromUtf8(path)), &QAction::triggered, this,
-                [this, url] { m_launcher->openUrl(url); });
+        menu->on(id, this, [this, url] { m_launcher->openUrl(url); });
     }
-    connect(menu->action(QStringLiteral("我的(&H)/功能说明帮助")), &QAction::triggered, this,
-            &HelpCommands::openHelpFile);
+    menu->on(Command::HelpFile, this, [this] { openHelpFile(); });
     // Where the books and backups are, for an author who wants to copy them.
-    connect(menu->action(QStringLiteral("我的(&H)/打开数据文件夹")), &QAction::triggered, this,
-            [this] { m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())); });
+    menu->on(Command::OpenDataFolder, this,
+             [this] { m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())); });
+    menu->on(Command::About, this, [this] { showAbout(); });
     // "个人中心" has no handler; it is disabled at start-up.
+}
+
+void HelpCommands::showAbout() {
+    if (!m_aboutWindow) {
+        m_aboutWindow = new AboutWindow(AboutInfo::current(m_dir), m_window);
+        m_aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_aboutWindow->show();
+    m_aboutWindow->raise();
+    m_aboutWindow->activateWindow();
 }
 
 void HelpCommands::openHelpFile() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "about_window.h"
 #include "help_window.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ namespace yz::app {
 
 class MainMenu;
 
-// The menu "我的(&H)": the maker's links and the help file.
+// The menu "我的(&H)": the maker's links, the help file and 关于砚舟.
 class HelpCommands : public QObject {
     Q_OBJECT
 public:
@@ -24,17 +25,21 @@ public:
     HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window, QObject* parent);
 
     HelpWindow* helpWindow() const { return m_helpWindow; }
+    AboutWindow* aboutWindow() const { return m_aboutWindow; }
 
 public Q_SLOTS:
     // Shows the help file, read as GBK, in the help window; a missing file
     // shows nothing (it is written again at the next start).
     void openHelpFile();
+    // "关于砚舟": one window at a time, not modal.
+    void showAbout();
 
 private:
     const DataDir& m_dir;
     Launcher* m_launcher;
     QPointer<QWidget> m_window;
     QPointer<HelpWindow> m_helpWindow;
+    QPointer<AboutWindow> m_aboutWindow;
 };
 
 } // namespace yz::app

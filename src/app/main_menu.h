@@ -1,38 +1,47 @@
 #pragma once
 
+#include "command_table.h"
+
+#include <QAction>
 #include <QHash>
-#include <QKeySequence>
+#include <QSet>
 #include <QString>
 
-class QAction;
 class QMenu;
 class QMenuBar;
 
 namespace yz::app {
 
-// The main window's whole menu tree. Items are found by their path of texts
-// ("文件(&F)/打开(&O)...") or, where the text is unique, by the text alone.
+// The main window's whole menu tree, built from the command table. Items are
+// reached through their Command; menus (for their entries) through their
+// path of texts.
 class MainMenu {
 public:
     explicit MainMenu(QMenuBar* bar);
 
-    QAction* action(const QString& pathOrText) const;
+    // Never null: every Command has its item.
+    QAction* action(Command id) const;
     QMenu* menu(const QString& path) const;
     QMenuBar* bar() const { return m_bar; }
+
+    // Runs `handler` whenever the command is chosen (menu or shortcut).
+    template <typename Handler> void on(Command id, const QObject* context, Handler&& handler) {
+        QObject::connect(action(id), &QAction::triggered, context, std::forward<Handler>(handler));
+        m_handled.insert(id);
+    }
+    // Whether on() was called for the command.
+    bool hasHandler(Command id) const { return m_handled.contains(id); }
 
     // The texts of a menu's entries in order, "-" for a separator.
     QStringList entries(const QString& menuPath) const;
 
 private:
-    void build();
-    QMenu* addMenu(QMenu* parent, const QString& parentPath, const QString& text);
-    QAction* addItem(QMenu* menu, const QString& menuPath, const QString& text,
-                     const QKeySequence& shortcut = {});
+    QMenu* menuAt(const QString& path);
 
     QMenuBar* m_bar;
-    QHash<QString, QAction*> m_actions;
-    QHash<QString, QAction*> m_byText; // null where the text is not unique
+    QHash<Command, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
+    QSet<Command> m_handled;
 };
 
 } // namespace yz::app

@@ -17,8 +17,9 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     m_editor = new editor::DocumentEditor(prompter, desk);
     m_editor->setObjectName(QStringLiteral("办公组件1"));
     m_menu = std::make_unique<MainMenu>(menuBar());
-    // The text view would take Ctrl+Z for its own undo before the menu sees
-    // it; the key belongs to the item "撤消".
+    // The text view would take Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z for its own
+    // undo and redo before the menu sees them; the keys belong to the items
+    // "撤消" and "重做", which take back objects too.
     if (QWidget* view = m_editor->textView())
         view->installEventFilter(this);
     placeEditor();
@@ -32,6 +33,23 @@ QRect MainWindow::editorGeometryFor(const QSize& outerSize) {
 
 void MainWindow::placeEditor() {
     m_editor->setGeometry(editorGeometryFor(frameGeometry().size()));
+}
+
+void MainWindow::toggleFullScreen() {
+    // The maximised flag stays beside the full-screen one, so leaving full
+    // screen brings back the window as it was.
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+    syncFullScreenCheck();
+}
+
+void MainWindow::syncFullScreenCheck() {
+    m_menu->action(Command::FullScreen)->setChecked(isFullScreen());
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        syncFullScreenCheck();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -51,7 +69,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo)) {
+        const QKeySequence pressed(key->keyCombination());
+        const auto held = [&pressed, this](Command id) {
+            return m_menu->action(id)->shortcuts().contains(pressed);
+        };
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) || held(Command::Undo) ||
+            held(Command::Redo)) {
             event->ignore();
             return true;
         }

@@ -28,6 +28,9 @@ public:
     // Where the editor goes for a window of this outer size.
     static QRect editorGeometryFor(const QSize& outerSize);
 
+    // "全屏显示" (F11): full screen, and back to maximised or normal as before.
+    void toggleFullScreen();
+
     // Asked on every close request; true lets the window close.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
@@ -38,10 +41,12 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeEditor();
+    void syncFullScreenCheck();
 
     editor::DocumentEditor* m_editor;
     std::unique_ptr<MainMenu> m_menu;

@@ -102,7 +102,7 @@ void CatalogCommands::addVolume() {
     keepOrder(book);
 }
 
-void CatalogCommands::addChapter() {
+int CatalogCommands::addChapter() {
     const int current = m_model.currentItem();
     int volume = -1;
     switch (m_model.depth(current)) {
@@ -113,15 +113,18 @@ void CatalogCommands::addChapter() {
         volume = m_model.parentIndex(current);
         break;
     default:
-        return;
+        return -1;
     }
     const QString name = freeName(volume, m_counters.chapter, QStringLiteral("第"), QStringLiteral("章"));
     QString error;
-    if (!m_folder.createChapterFile(pathOfChild(volume, name), &error))
-        return warn(error);
-    m_model.addItem(volume, name, CatalogModel::ChapterImage);
+    if (!m_folder.createChapterFile(pathOfChild(volume, name), &error)) {
+        warn(error);
+        return -1;
+    }
+    const int added = m_model.addItem(volume, name, CatalogModel::ChapterImage);
     m_model.expand(volume);
     keepOrder(volume);
+    return added;
 }
 
 bool CatalogCommands::rename(const QString& name) {

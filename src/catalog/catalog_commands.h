@@ -26,7 +26,8 @@ public:
 
     void addBook();
     void addVolume();
-    void addChapter();
+    // The index of the new chapter, -1 when none was made.
+    int addChapter();
     // Gives the current item (and its folder or file) the name; true when the
     // item carries that name afterwards.
     bool rename(const QString& name);

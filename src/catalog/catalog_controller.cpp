@@ -1,5 +1,6 @@
 #include "catalog_controller.h"
 
+#include "catalog/catalog_commands.h"
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
@@ -59,6 +60,8 @@ void CatalogController::createCatalogWindow() {
     window->move(Placement::kCatalogLeft, Placement::kCatalogTop);
     window->setFixedWidth(Placement::catalogWidth(m_editorWidth ? m_editorWidth() : 0));
     window->load();
+    window->installEventFilter(this);
+    m_keepRestoredWidth = false;
     connect(window, &CatalogWindow::chapterSelected, this, [this](const QString& path) {
         Q_EMIT aboutToActivateChapter();
         Q_EMIT chapterActivated(path);
@@ -83,7 +86,7 @@ void CatalogController::showCatalog() {
         createCatalogWindow();
     // Two thirds of the editor as it is now, whichever way the catalog comes
     // back: the editor may have changed size since start-up created it.
-    else if (!m_window->isVisible())
+    else if (!m_window->isVisible() && !std::exchange(m_keepRestoredWidth, false))
         m_window->setFixedWidth(Placement::catalogWidth(m_editorWidth ? m_editorWidth() : 0));
     if (m_window->isMinimized())
         m_window->showNormal();
@@ -163,7 +166,38 @@ void CatalogController::mainWindowStateChanged(Qt::WindowStates state) {
     }
 }
 
+bool CatalogController::addChapterToSelectedVolume() {
+    if (!m_window)
+        return false;
+    CatalogModel& model = m_window->model();
+    const int depth = model.depth(model.currentItem());
+    if (depth != 2 && depth != 3)
+        return false;
+    const int added = m_window->commands().addChapter();
+    if (added >= 0)
+        model.setCurrentItem(added);
+    return true;
+}
+
+void CatalogController::restorePlace(const QRect& place) {
+    m_lastPlace = place;
+    if (!m_window)
+        return;
+    m_window->move(place.topLeft());
+    m_window->setFixedWidth(place.width());
+    m_keepRestoredWidth = true;
+}
+
+std::optional<QRect> CatalogController::place() const {
+    if (m_window && m_window->isVisible())
+        return QRect(m_window->pos(), m_window->size());
+    return m_lastPlace;
+}
+
 bool CatalogController::eventFilter(QObject* watched, QEvent* event) {
+    // Hidden, minimised away or closed: where the author last had it.
+    if (watched == m_window && event->type() == QEvent::Hide)
+        m_lastPlace = QRect(m_window->pos(), m_window->size());
     if (watched == m_mainWindow &&
         (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Move))
         mainWindowStateChanged(m_mainWindow->windowState());

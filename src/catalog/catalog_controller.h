@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -61,6 +63,21 @@ public Q_SLOTS:
     // Destroys the catalog window, the 回收站 window, then the edge button.
     void shutdown();
 
+public:
+    // "新建" with a volume (or a chapter of it) selected: a new chapter in
+    // that volume, made as "加章" makes it, then selected, so the editor
+    // opens it once the document before it went into its own file. False
+    // when no volume is selected (or the catalog is closed): nothing done.
+    bool addChapterToSelectedVolume();
+    // Where the catalog window was at the end of the last run (top-left of
+    // its frame, and its size): the window made at start-up goes there, as
+    // wide as it was, until it is shown; later ones are placed as usual.
+    void restorePlace(const QRect& place);
+    // Where the author last saw the catalog window: where it is now while
+    // shown, else where it was when last hidden or closed, else the place
+    // restored at start. Nothing when it has not been shown at all.
+    std::optional<QRect> place() const;
+
 Q_SIGNALS:
     // Emitted right before chapterActivated, so the working chapter can first
     // save a modified document into its own file.
@@ -94,6 +111,9 @@ private:
     QPointer<EdgeButtonWindow> m_edge;
     QPointer<CatalogWindow> m_window;
     QPointer<RecycleWindow> m_recycle;
+    std::optional<QRect> m_lastPlace;
+    // The start-up window keeps the width restored for it at its first show.
+    bool m_keepRestoredWidth = false;
 };
 
 } // namespace yz::catalog

@@ -129,6 +129,10 @@ bool DocumentEditor::openDocument(const QString& fileName, const QString& passwo
     return d->files->open(fileName, password, showOpenDialog, showPasswordDialog);
 }
 
+void DocumentEditor::newDocument() {
+    d->files->newDocument();
+}
+
 bool DocumentEditor::saveToPath(const QString& path, QString* errorOut) {
     // Words being typed over an object are the author's too.
     d->view->objectLayer()->flushEditing();

@@ -56,6 +56,9 @@ public:
     // an empty document.
     bool openDocument(const QString& fileName = QString(), const QString& password = QString(),
                       bool showOpenDialog = true, bool showPasswordDialog = true);
+    // Replaces the document with an empty one of no file, not modified. What
+    // the old one held is the caller's to have kept.
+    void newDocument();
     // Writes the document; the path becomes the document path and the
     // modified flag is cleared. An empty path makes the editor ask for a name.
     // When errorOut is null a failure is reported in the editor's own box;

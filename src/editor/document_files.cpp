@@ -90,6 +90,14 @@ bool DocumentFiles::open(const QString& fileName, const QString& password, bool 
     return true;
 }
 
+void DocumentFiles::newDocument() {
+    QString noPassword;
+    m_document->load(EwdCodec::read(QByteArray(), noPassword).content);
+    m_document->setPassword(QString());
+    m_document->setPath(QString());
+    m_document->setModified(false);
+}
+
 QByteArray DocumentFiles::bytes(QString* errorOut) {
     EwdContent content = m_document->toContent();
     const QString password = m_document->password();

@@ -34,6 +34,8 @@ public:
 
     bool open(const QString& fileName, const QString& password, bool showOpenDialog, bool showPasswordDialog);
     bool saveToPath(const QString& path, QString* errorOut);
+    // An empty document of no file, as a 0-byte file opens.
+    void newDocument();
     bool writeCopy(const QString& path, QString* errorOut);
 
     void warn(const QString& text) const;

@@ -1,5 +1,6 @@
 // The page's colour, paper and pictures as the author sets them from the
 // menus, checked on the rendered page and after a round trip through a file.
+#include "../support/command_paths.h"
 #include "../support/picture_files.h"
 #include "app_fixture.h"
 
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QColor, expected);
         AppFixture fx;
-        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/") + item)->trigger();
+        fx.action(yz::test::commandAt(QStringLiteral("管理(&W)/页面背景管理/背景颜色/") + item))->trigger();
         const QImage page = renderFirstPage(fx.editor());
         QCOMPARE(QColor(page.pixel(3, 3)), expected);
         QCOMPARE(QColor(page.pixel(page.width() - 4, page.height() - 4)), expected);
@@ -79,7 +80,7 @@ private Q_SLOTS:
 
     void paperTypeIsA184By266PortraitPage() {
         AppFixture fx;
-        QAction* item = fx.action(QStringLiteral("管理(&W)/页面背景管理/置纸型"));
+        QAction* item = fx.action(yz::app::Command::PaperType);
         item->trigger();
         item->trigger();
         yz::editor::PageFacet* page = fx.editor()->pageFacet();
@@ -96,8 +97,8 @@ private Q_SLOTS:
         const QImage pattern = patternPicture(37, 23);
         QVERIFY(writeFile(SkinPack::filePath(dir, 3), png(pattern)));
 
-        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/蓝色"))->trigger();
-        fx.action(QStringLiteral("管理(&W)/更换底图皮肤/羊皮卷"))->trigger();
+        fx.action(yz::app::Command::ColourBlue)->trigger();
+        fx.action(yz::app::Command::SkinParchment)->trigger();
         yz::editor::PageFacet* page = fx.editor()->pageFacet();
         QVERIFY(page->hasBackgroundPicture());
         QCOMPARE(fx.editor()->document().page().backgroundPictureMode, 1);
@@ -110,7 +111,7 @@ private Q_SLOTS:
         // The colour is still set underneath.
         QCOMPARE(page->backgroundColor(), QColor(0, 0, 255));
 
-        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/红色"))->trigger();
+        fx.action(yz::app::Command::ColourRed)->trigger();
         QVERIFY(!page->hasBackgroundPicture());
         QCOMPARE(QColor(renderFirstPage(fx.editor()).pixel(5, 3)), QColor(255, 0, 0));
     }
@@ -123,11 +124,11 @@ private Q_SLOTS:
         yz::editor::PageFacet* page = fx.editor()->pageFacet();
         const QImage builtIn = QImage::fromData(yz::appearance::BuiltInSkins::jpeg(0));
         QVERIFY(!builtIn.isNull());
-        const QString item = QStringLiteral("管理(&W)/更换底图皮肤/灰蓝色");
+        const yz::app::Command item = yz::test::commandAt(QStringLiteral("管理(&W)/更换底图皮肤/灰蓝色"));
         const QList<std::optional<QByteArray>> files{std::nullopt, QByteArray(),
                                                      QByteArray("<html>not a picture</html>")};
         for (const std::optional<QByteArray>& file : files) {
-            fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/绿色"))->trigger();
+            fx.action(yz::app::Command::ColourGreen)->trigger();
             QVERIFY(!page->hasBackgroundPicture());
             if (file) {
                 QDir().mkpath(dir.skins());
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(report.count(yz::appearance::SkinPackInstaller::Outcome::BuiltIn), 5);
         QList<QRgb> corners;
         for (const SkinPack::Skin& skin : SkinPack::skins()) {
-            fx.action(QStringLiteral("管理(&W)/更换底图皮肤/") + skin.item)->trigger();
+            fx.action(yz::test::commandAt(QStringLiteral("管理(&W)/更换底图皮肤/") + skin.item))->trigger();
             QVERIFY2(fx.editor()->pageFacet()->hasBackgroundPicture(), qPrintable(skin.item));
             const QImage picture = fx.editor()->document().backgroundImage();
             QCOMPARE(picture.size(), QSize(300, 300));
@@ -167,7 +168,7 @@ private Q_SLOTS:
     // author picks is tiled, what is no usable picture changes nothing.
     void pictureFromTheFileDialog() {
         AppFixture fx;
-        QAction* item = fx.action(QStringLiteral("格式(&O)/背景图片..."));
+        QAction* item = fx.action(yz::app::Command::BackgroundPicture);
         fx.prompter.queueFile(std::nullopt);
         item->trigger();
         QCOMPARE(fx.prompter.shown().size(), 1);
@@ -204,8 +205,8 @@ private Q_SLOTS:
         AppFixture fx;
         const QString picture = fx.file(QStringLiteral("p.png"));
         QVERIFY(writeFile(picture, png(patternPicture(37, 23))));
-        fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/青色"))->trigger();
-        fx.action(QStringLiteral("管理(&W)/页面背景管理/置纸型"))->trigger();
+        fx.action(yz::app::Command::ColourCyan)->trigger();
+        fx.action(yz::app::Command::PaperType)->trigger();
         QVERIFY(fx.app->appearance()->setBackgroundPicture(picture));
         const QString saved = fx.file(QStringLiteral("looks.ewd"));
         QVERIFY(fx.editor()->writeCopy(saved));

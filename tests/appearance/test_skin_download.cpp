@@ -1,5 +1,6 @@
 // The skin-pack download against a real HTTP server on 127.0.0.1: good
 // pictures, every kind of bad answer, cancel, and the start-up rule.
+#include "../support/command_paths.h"
 #include "app_fixture.h"
 #include "local_http_server.h"
 
@@ -160,8 +161,8 @@ private Q_SLOTS:
         }
         // Every skin item works afterwards.
         for (const SkinPack::Skin& skin : SkinPack::skins()) {
-            fx.action(QStringLiteral("管理(&W)/页面背景管理/背景颜色/白色"))->trigger();
-            fx.action(QStringLiteral("管理(&W)/更换底图皮肤/") + skin.item)->trigger();
+            fx.action(yz::app::Command::ColourWhite)->trigger();
+            fx.action(yz::test::commandAt(QStringLiteral("管理(&W)/更换底图皮肤/") + skin.item))->trigger();
             QVERIFY2(fx.editor()->pageFacet()->hasBackgroundPicture(), qPrintable(skin.item));
         }
     }

@@ -66,7 +66,7 @@ private Q_SLOTS:
             }();
             return int(QDialog::Rejected);
         });
-        fx.action(QStringLiteral("视图(&W)/视图格式"))->trigger();
+        fx.action(yz::app::Command::ZoomWindow)->trigger();
         QVERIFY(ran);
         QCOMPARE(fx.editor()->zoom(), 130);
     }

@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFocusEvent>
@@ -134,13 +135,13 @@ struct Run {
     chapter::ChapterController* chapter() const { return app->chapter(); }
     QString caption() const { return app->mainWindow()->windowTitle(); }
     QString text() const { return editor()->document().current()->toPlainText(); }
-    QAction* action(const QString& item) const { return app->mainWindow()->menu()->action(item); }
+    QAction* action(yz::app::Command id) const { return app->mainWindow()->menu()->action(id); }
     catalog::CatalogWindow* catalog() const { return app->catalog()->catalogWindow(); }
 
     void select(const QString& rel) const {
         sendFocus(view(), QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         if (!catalog() || !catalog()->isVisible())
-            action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+            action(yz::app::Command::ShowCatalog)->trigger();
         catalog::CatalogModel& model = catalog()->model();
         for (int k = 0; k < model.itemCount(); ++k)
             if (catalog()->commands().pathOf(k) == desk.path(rel)) {
@@ -163,9 +164,9 @@ struct Run {
     }
     void open(const QString& file) {
         prompter.queueFile(file);
-        action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+        action(yz::app::Command::Open)->trigger();
     }
-    void ctrlS() const { action(QStringLiteral("文件(&F)/保存(&S)"))->trigger(); }
+    void ctrlS() const { action(yz::app::Command::Save)->trigger(); }
 };
 
 // What a sequence leaves on disk: file (relative to the run directory) ->
@@ -505,6 +506,46 @@ private Q_SLOTS:
         r.close();
     }
 
+    // "新建" (Ctrl+N) with a chapter of a volume selected: a new chapter in
+    // that volume, opened, after the text went into its own chapter. With
+    // a book selected: an empty page of no chapter, whose text finds a
+    // draft of its own; the chapter before keeps what was typed into it.
+    void newMakesAChapterOrAnEmptyPage() {
+        Desk desk;
+        const QString third = QStringLiteral("书甲/卷一/第3章.ewd");
+        {
+            Run r(desk);
+            r.select(kCh1);
+            r.clickText();
+            r.type(A);
+            QApplication::setActiveWindow(r.app->mainWindow());
+            QTest::keyClick(r.view(), Qt::Key_N, Qt::ControlModifier);
+            QVERIFY(QFileInfo(desk.path(third)).isFile());
+            QCOMPARE(r.chapter()->documentFile(), desk.path(third));
+            QCOMPARE(r.text(), QString());
+            QVERIFY(r.caption().contains(QStringLiteral("当前章节：第3章")));
+
+            r.select(QStringLiteral("书甲"));
+            r.clickText();
+            r.type(B);
+            r.action(app::Command::New)->trigger();
+            QCOMPARE(r.chapter()->documentFile(), QString());
+            QCOMPARE(r.text(), QString());
+            QVERIFY(!r.editor()->isModified());
+            QVERIFY(r.editor()->documentPath().isEmpty());
+            r.clickText();
+            r.type(QStringLiteral("丙"));
+            r.clickText();
+            QCOMPARE(desk.drafts().size(), 1);
+            QCOMPARE(desk.draftText(), QStringLiteral("丙"));
+            r.close();
+        }
+        QCOMPARE(textOfFile(desk.path(kCh1)), own(kCh1) + A);
+        QCOMPARE(textOfFile(desk.path(third)), B);
+        QCOMPARE(textOfFile(desk.path(kCh2)), own(kCh2));
+        QCOMPARE(desk.draftText(), QStringLiteral("丙"));
+    }
+
     // After a switch the caption, the sheet tab and the header name the new
     // chapter and its own count at once, not at the next refresh.
     void aSwitchShowsTheNewChapterAtOnce() {
@@ -627,7 +668,7 @@ private Q_SLOTS:
         const QString help = r.app->dataDir().helpFile();
         QByteArray before;
         QVERIFY(AtomicFile::read(help, &before));
-        r.action(QStringLiteral("我的(&H)/功能说明帮助"))->trigger();
+        r.action(yz::app::Command::HelpFile)->trigger();
         auto* window = r.app->mainWindow()->findChild<app::HelpWindow*>(QStringLiteral("帮助窗口"));
         QVERIFY(window);
         QVERIFY(window->isVisible());

@@ -110,7 +110,7 @@ struct Day {
     QWidget* view() const { return editor()->textView(); }
     chapter::ChapterController* chapter() const { return app->chapter(); }
     catalog::CatalogWindow* catalog() const { return app->catalog()->catalogWindow(); }
-    QAction* action(const QString& item) const { return app->mainWindow()->menu()->action(item); }
+    QAction* action(yz::app::Command id) const { return app->mainWindow()->menu()->action(id); }
     QString caption() const { return app->mainWindow()->windowTitle(); }
     QString saveState() const {
         auto* field = app->mainWindow()->findChild<QLabel*>(QStringLiteral("保存状态标签"));
@@ -127,7 +127,7 @@ struct Day {
         return found;
     }
 
-    void showCatalog() const { action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger(); }
+    void showCatalog() const { action(yz::app::Command::ShowCatalog)->trigger(); }
     int item(const QString& rel) const {
         catalog::CatalogModel& model = catalog()->model();
         for (int k = 0; k < model.itemCount(); ++k)
@@ -181,7 +181,7 @@ struct Day {
         writer.document().current()->setPlainText(QStringLiteral("别的文档"));
         QVERIFY(writer.saveToPath(other));
         prompter.queueFile(other);
-        action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+        action(yz::app::Command::Open)->trigger();
     }
     void breakBackups() const {
         QVERIFY(QDir(run.filePath(QStringLiteral("砚舟/备份"))).removeRecursively());
@@ -233,7 +233,7 @@ QList<Sequence> sequences() {
              d.writeIn(ch1, A);
              d.clickText();
              d.type(B);
-             d.action(QStringLiteral("文件(&F)/保存(&S)"))->trigger();
+             d.action(yz::app::Command::Save)->trigger();
              QVERIFY(!d.editor()->isModified());
          },
          {{ch1, own(ch1) + A + B}}},
@@ -317,8 +317,8 @@ QList<Sequence> sequences() {
          [=](Day& d) {
              d.writeIn(ch1, A);
              d.breakBackups();
-             d.action(QStringLiteral("保存（&M）/手动保存"))->trigger();
-             d.action(QStringLiteral("保存（&M）/手动保存"))->trigger();
+             d.action(yz::app::Command::ManualSave)->trigger();
+             d.action(yz::app::Command::ManualSave)->trigger();
              const QStringList answers = d.prompter.messageTexts();
              QCOMPARE(answers.size(), 2);
              for (const QString& text : answers)

@@ -73,7 +73,7 @@ private Q_SLOTS:
         if (fx.app->catalog()->catalogWindow())
             fx.app->catalog()->catalogWindow()->close();
         QTRY_VERIFY(!fx.app->catalog()->catalogWindow());
-        fx.action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+        fx.action(yz::app::Command::ShowCatalog)->trigger();
         yz::catalog::CatalogWindow* catalog = fx.app->catalog()->catalogWindow();
         QVERIFY(catalog);
         int item = -1;

@@ -25,9 +25,9 @@ using yz::test::writeBytes;
 class TestFtpdLocalRoute : public QObject {
     Q_OBJECT
 
-    static bool run(AppFixture& fx, const QString& item) {
+    static bool run(AppFixture& fx, yz::app::Command item) {
         QSignalSpy ended(fx.app->transfer(), &TransferCommands::transferEnded);
-        fx.action(QStringLiteral("云存(&T)/") + item)->trigger();
+        fx.action(item)->trigger();
         return ended.wait(60000);
     }
 
@@ -66,7 +66,7 @@ private Q_SLOTS:
 
         fx.prompter.queueInput(Account);
         fx.prompter.queueInput(Password);
-        QVERIFY(run(fx, QStringLiteral("本地FTP上传")));
+        QVERIFY(run(fx, yz::app::Command::LocalUpload));
         QCOMPARE(fx.prompter.messageTexts(), QStringList{QStringLiteral("上传备份成功！")});
         const QString remote = access + QStringLiteral("/beifen/") + Account + QStringLiteral("/shuji.zip");
         const QByteArray sent = readBytes(data.booksArchive());
@@ -79,7 +79,7 @@ private Q_SLOTS:
 
         // The archive comes back byte for byte; the books folder is not touched.
         fx.prompter.clear();
-        QVERIFY(run(fx, QStringLiteral("本地FTP下载")));
+        QVERIFY(run(fx, yz::app::Command::LocalDownload));
         QCOMPARE(
             fx.prompter.messageTexts(),
             QStringList{QStringLiteral("下载备份成功！\n书籍.zip已保存到：") + data.downloadedArchive()});

@@ -71,12 +71,12 @@ struct Day {
     QString path(const QString& rel) const { return run.filePath(QStringLiteral("砚舟/书籍/") + rel); }
     editor::DocumentEditor* editor() const { return app->mainWindow()->editor(); }
     catalog::CatalogWindow* catalog() const { return app->catalog()->catalogWindow(); }
-    QAction* action(const QString& item) const { return app->mainWindow()->menu()->action(item); }
+    QAction* action(yz::app::Command id) const { return app->mainWindow()->menu()->action(id); }
     QString field() const {
         return app->mainWindow()->findChild<QLabel*>(QStringLiteral("今日新增标签"))->text();
     }
     void select(const QString& rel) const {
-        action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+        action(yz::app::Command::ShowCatalog)->trigger();
         catalog::CatalogModel& model = catalog()->model();
         for (int k = 0; k < model.itemCount(); ++k) {
             if (catalog()->commands().pathOf(k) == path(rel)) {
@@ -134,7 +134,7 @@ void TestDayInApp::countsPerChapterAndFollowsTheCatalog() {
     day.type(QStringLiteral("三"));
 
     // The goal set in "写作统计" shows in the field.
-    day.action(QStringLiteral("管理(&W)/写作统计"))->trigger();
+    day.action(yz::app::Command::WritingStats)->trigger();
     progress::WritingStatsWindow* stats = day.app->progress()->statsWindow();
     QVERIFY(stats && stats->isVisible());
     day.app->progress()->tracker()->setGoal(3000);
@@ -152,7 +152,7 @@ void TestDayInApp::toolsOnTheOpenChapter() {
     day.select(QStringLiteral("书甲/卷一/第1章.ewd"));
     day.type(QStringLiteral(",好!\n\n\n\n再来\n\n三段"));
     const qint64 before = day.app->progress()->tracker()->todayWritten();
-    day.action(QStringLiteral("管理(&W)/一键排版"))->trigger();
+    day.action(yz::app::Command::Typeset)->trigger();
     QTextDocument* text = day.editor()->document().current();
     QCOMPARE(text->toPlainText(), QStringLiteral("　　旧文一二三，好！\n\n　　再来\n\n　　三段"));
     // Typesetting is nobody's writing, and one undo takes it back.
@@ -177,8 +177,9 @@ void TestDayInApp::toolsOnTheOpenChapter() {
 // read through it).
 void TestDayInApp::windowsSpeakChinese() {
     Day day;
-    for (const char* item : {"写作统计", "导出书籍...", "全书查找替换...", "敏感词检查"})
-        day.action(QStringLiteral("管理(&W)/") + QString::fromUtf8(item))->trigger();
+    for (yz::app::Command item : {yz::app::Command::WritingStats, yz::app::Command::ExportBook,
+                                  yz::app::Command::BookSearch, yz::app::Command::SensitiveWords})
+        day.action(item)->trigger();
     const QList<QWidget*> windows{day.app->progress()->statsWindow(), day.app->publish()->exportDialog(),
                                   day.app->publish()->searchWindow(), day.app->publish()->sensitiveWindow()};
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));

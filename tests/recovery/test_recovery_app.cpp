@@ -233,7 +233,7 @@ private Q_SLOTS:
                  QStringLiteral("备份浏览"));
 
         // The author opens 第1章 from the catalog and writes in it.
-        run.app->mainWindow()->menu()->action(QStringLiteral("管理(&W)/显示书籍目录"))->trigger();
+        run.app->mainWindow()->menu()->action(yz::app::Command::ShowCatalog)->trigger();
         catalog::CatalogWindow* catalog = run.app->catalog()->catalogWindow();
         int item = -1;
         for (int k = 0; k < catalog->model().itemCount(); ++k)
@@ -246,7 +246,7 @@ private Q_SLOTS:
         put(f.dir.backups(), QStringLiteral("第1章-手动备份.ewd"), ewd(QStringLiteral("手动存下的旧文字")),
             QDateTime::currentDateTime().addDays(-1));
 
-        run.app->mainWindow()->menu()->action(QStringLiteral("保存（&M）/备份浏览"))->trigger();
+        run.app->mainWindow()->menu()->action(yz::app::Command::BackupBrowser)->trigger();
         BackupBrowser* browser = run.app->recovery()->browser();
         QVERIFY(browser && browser->isVisible());
         const int row = [&] {
@@ -286,7 +286,7 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         Folder f;
         Run run(f.run.path());
-        run.app->mainWindow()->menu()->action(QStringLiteral("保存（&M）/备份浏览"))->trigger();
+        run.app->mainWindow()->menu()->action(yz::app::Command::BackupBrowser)->trigger();
         BackupBrowser* browser = run.app->recovery()->browser();
         QVERIFY(browser);
         QVERIFY(!run.app->catalog()->recycleWindow());

@@ -32,7 +32,7 @@ struct AppFixture {
     }
     yz::app::MainWindow* window() const { return app->mainWindow(); }
     yz::editor::DocumentEditor* editor() const { return window()->editor(); }
-    QAction* action(const QString& path) const { return window()->menu()->action(path); }
+    QAction* action(yz::app::Command id) const { return window()->menu()->action(id); }
     QString file(const QString& name) const { return run.filePath(name); }
 
     // Makes the main window the active one and puts the caret in the text,

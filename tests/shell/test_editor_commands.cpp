@@ -37,7 +37,7 @@ QTextTable* tableThroughMenu(AppFixture& f, int rows, int columns) {
     QTextCursor end = f.editor()->textCursor();
     end.movePosition(QTextCursor::End);
     f.editor()->setTextCursor(end);
-    f.action(QStringLiteral("表格(&T)/插入/表格..."))->trigger();
+    f.action(yz::app::Command::InsertTable)->trigger();
     QTextTable* table = f.editor()->textCursor().currentTable();
     QTextCursor after = f.editor()->textCursor();
     after.setPosition(table->lastPosition() + 1);
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void insertTextBox() {
         AppFixture f;
         f.prompter.queueInput(std::nullopt);
-        f.action(QStringLiteral("插入(&I)/插入文本"))->trigger();
+        f.action(yz::app::Command::InsertText)->trigger();
         const InputRequest& asked = f.prompter.shown().at(0).input;
         QCOMPARE(asked.prompt, QStringLiteral("插入文本"));
         QCOMPARE(asked.title, QStringLiteral("插入文本内容："));
@@ -76,15 +76,15 @@ private Q_SLOTS:
         QVERIFY(!f.editor()->isModified());
 
         f.prompter.queueInput(QStringLiteral("默认文本"));
-        f.action(QStringLiteral("插入(&I)/插入文本"))->trigger();
+        f.action(yz::app::Command::InsertText)->trigger();
         QCOMPARE(sheetText(f), QStringLiteral("默认文本"));
     }
 
     void ellipsisTwice() {
         AppFixture f;
         QApplication::clipboard()->setText(QStringLiteral("别的"));
-        f.action(QStringLiteral("管理(&W)/直接插省略号"))->trigger();
-        f.action(QStringLiteral("管理(&W)/直接插省略号"))->trigger();
+        f.action(yz::app::Command::InsertEllipsis)->trigger();
+        f.action(yz::app::Command::InsertEllipsis)->trigger();
         QCOMPARE(sheetText(f), QStringLiteral("…………"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("……"));
     }
@@ -92,14 +92,14 @@ private Q_SLOTS:
     void copyWholeDocumentLeavesItSelected() {
         AppFixture f;
         f.editor()->insertText(2, QString(), QStringLiteral("全文内容"));
-        f.action(QStringLiteral("管理(&W)/一键复制内容"))->trigger();
+        f.action(yz::app::Command::CopyWholeDocument)->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("全文内容"));
     }
 
     void truthBoxes() {
         AppFixture f;
-        f.action(QStringLiteral("表格(&T)/是否为表格"))->trigger();
-        f.action(QStringLiteral("对象(&O)/组合"))->trigger();
+        f.action(yz::app::Command::IsTable)->trigger();
+        f.action(yz::app::Command::Group)->trigger();
         QCOMPARE(f.prompter.messageTexts(), (QStringList{QStringLiteral("假"), QStringLiteral("不能组合")}));
         QCOMPARE(f.prompter.shown().at(0).message.caption, QStringLiteral("信息："));
         QCOMPARE(f.prompter.shown().at(0).message.buttons, MessageButtons::Ok);
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
     void revisionItemTwiceRestoresBoth() {
         AppFixture f;
-        QAction* item = f.action(QStringLiteral("视图(&W)/修订状态"));
+        QAction* item = f.action(yz::app::Command::RevisionMode);
         const bool before = f.editor()->revisionFacet()->isRevisionMode();
         item->trigger();
         QCOMPARE(item->isChecked(), !before);
@@ -127,11 +127,33 @@ private Q_SLOTS:
         QCOMPARE(sheetText(f), QStringLiteral("abc\rde"));
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(sheetText(f), QStringLiteral("abc\r"));
-        f.action(QStringLiteral("编辑(&E)/撤消"))->trigger();
+        f.action(yz::app::Command::Undo)->trigger();
         QVERIFY(sheetText(f).size() < 4);
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(sheetText(f), QStringLiteral("abc\rde"));
+        // "重做" in the menu, and the other key everyone knows for it.
+        f.action(yz::app::Command::Undo)->trigger();
+        f.action(yz::app::Command::Undo)->trigger();
+        f.action(yz::app::Command::Redo)->trigger();
+        QVERIFY(sheetText(f).startsWith(QStringLiteral("abc")));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(sheetText(f), QStringLiteral("abc\rde"));
+    }
+
+    // Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V do in the text what their items do.
+    void clipboardKeysInTheText() {
+        AppFixture f;
+        QWidget* view = f.focusText();
+        QTest::keyClicks(view, QStringLiteral("abc"));
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abc"));
+        QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(sheetText(f), QString());
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(sheetText(f), QStringLiteral("abcabc"));
     }
 
     // An inserted object is chosen; a click into the text lets go of it, so
@@ -141,7 +163,7 @@ private Q_SLOTS:
         QWidget* view = f.focusText();
         QTest::keyClicks(view, QStringLiteral("xyz"));
         editor::ObjectsFacet* objects = f.editor()->objectsFacet();
-        f.action(QStringLiteral("插入(&I)/对象/圆"))->trigger();
+        f.action(yz::app::Command::InsertCircle)->trigger();
         QCOMPARE(objects->objectCount(), 1);
         QCOMPARE(objects->selectedCount(), 1);
         f.focusText(); // a click into the text
@@ -166,7 +188,7 @@ private Q_SLOTS:
     // After an open the check shows the mode the document was saved in.
     void revisionCheckFollowsAnOpenedDocument() {
         AppFixture f;
-        QAction* item = f.action(QStringLiteral("视图(&W)/修订状态"));
+        QAction* item = f.action(yz::app::Command::RevisionMode);
         ScriptedPrompter quiet;
         editor::DocumentEditor writer(&quiet);
         writer.revisionFacet()->setRevisionMode(true);
@@ -189,21 +211,21 @@ private Q_SLOTS:
         TableTools::setCellText(second, 0, 2, QStringLiteral("丙"));
         const auto truths = [&] {
             f.prompter.clear();
-            f.action(QStringLiteral("表格(&T)/可否横行合并"))->trigger();
-            f.action(QStringLiteral("表格(&T)/可否纵向合并"))->trigger();
+            f.action(yz::app::Command::CanMergeRows)->trigger();
+            f.action(yz::app::Command::CanMergeColumns)->trigger();
             return f.prompter.messageTexts();
         };
         // One table only: both false, and neither merge changes anything.
         selectBetween(f, first->cellAt(0, 0).firstPosition(), first->cellAt(1, 1).firstPosition());
         QCOMPARE(truths(), (QStringList{QStringLiteral("假"), QStringLiteral("假")}));
         const QString html = f.editor()->document().current()->toHtml();
-        f.action(QStringLiteral("表格(&T)/横行合并"))->trigger();
-        f.action(QStringLiteral("表格(&T)/纵向合并"))->trigger();
+        f.action(yz::app::Command::MergeRows)->trigger();
+        f.action(yz::app::Command::MergeColumns)->trigger();
         QCOMPARE(f.editor()->document().current()->toHtml(), html);
 
         selectBetween(f, first->cellAt(1, 0).firstPosition(), second->cellAt(0, 1).firstPosition());
         QCOMPARE(truths(), (QStringList{QStringLiteral("真"), QStringLiteral("真")}));
-        f.action(QStringLiteral("表格(&T)/横行合并"))->trigger();
+        f.action(yz::app::Command::MergeRows)->trigger();
         QCOMPARE(tableCount(f), 1);
         QCOMPARE(first->rows(), 3);
         QCOMPARE(first->columns(), 3);
@@ -213,7 +235,7 @@ private Q_SLOTS:
         TableTools::setCellText(third, 1, 0, QStringLiteral("丁"));
         selectBetween(f, first->cellAt(0, 0).firstPosition(), third->cellAt(1, 0).firstPosition());
         QCOMPARE(truths(), (QStringList{QStringLiteral("真"), QStringLiteral("真")}));
-        f.action(QStringLiteral("表格(&T)/纵向合并"))->trigger();
+        f.action(yz::app::Command::MergeColumns)->trigger();
         QCOMPARE(tableCount(f), 1);
         QCOMPARE(first->rows(), 3);
         QCOMPARE(first->columns(), 4);
@@ -227,10 +249,10 @@ private Q_SLOTS:
         tableThroughMenu(f, 2, 2);
         editor::TableLineInput* lines = f.editor()->tableFacet()->lineInput();
         QWidget* viewport = f.editor()->pageView()->viewport();
-        f.action(QStringLiteral("表格(&T)/画表格线"))->trigger();
+        f.action(yz::app::Command::DrawTableLines)->trigger();
         QCOMPARE(lines->mode(), editor::TableLineInput::Mode::Draw);
         QCOMPARE(viewport->cursor().shape(), Qt::CrossCursor);
-        f.action(QStringLiteral("表格(&T)/擦除表格线"))->trigger();
+        f.action(yz::app::Command::EraseTableLines)->trigger();
         QCOMPARE(lines->mode(), editor::TableLineInput::Mode::Erase);
         QTest::keyClick(view, Qt::Key_Escape);
         QCOMPARE(lines->mode(), editor::TableLineInput::Mode::Off);

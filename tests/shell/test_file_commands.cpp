@@ -33,7 +33,7 @@ private Q_SLOTS:
         AppFixture f;
         type(f, QStringLiteral("第一章"));
         f.prompter.queueFile(std::nullopt);
-        f.action(QStringLiteral("文件(&F)/保存(&S)"))->trigger();
+        f.action(yz::app::Command::Save)->trigger();
         QCOMPARE(f.prompter.shown().size(), 1);
         const FileDialogRequest& asked = f.prompter.shown().at(0).file;
         QCOMPARE(asked.title, QStringLiteral("另存为"));
@@ -51,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(f.editor()->saveToPath(first));
         type(f, QStringLiteral("乙"));
         f.prompter.queueFile(copy);
-        f.action(QStringLiteral("文件(&F)/另存为(&A)..."))->trigger();
+        f.action(yz::app::Command::SaveAs)->trigger();
         QVERIFY(QFileInfo::exists(copy));
         QVERIFY(!f.editor()->isModified());
         QCOMPARE(f.editor()->documentPath(), first);
@@ -63,7 +63,7 @@ private Q_SLOTS:
             AtomicFile::read(copy, &b);
             return b;
         }();
-        f.action(QStringLiteral("文件(&F)/保存(&S)"))->trigger();
+        f.action(yz::app::Command::Save)->trigger();
         QVERIFY(!f.editor()->isModified());
         QByteArray copyAfter;
         AtomicFile::read(copy, &copyAfter);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         AppFixture f;
         type(f, QStringLiteral("字"));
         f.prompter.queueFile(f.file(QStringLiteral("no/such/folder/a.ewd")));
-        f.action(QStringLiteral("文件(&F)/另存为(&A)..."))->trigger();
+        f.action(yz::app::Command::SaveAs)->trigger();
         QVERIFY(f.editor()->isModified());
         // The editor said why, in its own box.
         QCOMPARE(f.prompter.shown().last().kind, Kind::Message);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         AppFixture f;
         type(f, QStringLiteral("未保存的字"));
         f.prompter.queueFile(std::nullopt);
-        f.action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+        f.action(yz::app::Command::Open)->trigger();
         QVERIFY(f.editor()->isModified());
         QVERIFY(sheetText(f).contains(QStringLiteral("未保存的字")));
     }
@@ -131,7 +131,7 @@ private Q_SLOTS:
         f.editor()->deleteSelection();
         type(f, QStringLiteral("新的"));
         f.prompter.queueFile(path);
-        f.action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+        f.action(yz::app::Command::Open)->trigger();
         QVERIFY(!f.editor()->isModified());
         QCOMPARE(f.editor()->documentPath(), path);
         QVERIFY(sheetText(f).contains(QStringLiteral("旧文")));
@@ -181,15 +181,15 @@ private Q_SLOTS:
         AppFixture f;
         type(f, QStringLiteral("页面"));
         f.prompter.queueFile(std::nullopt);
-        f.action(QStringLiteral("文件(&F)/输出页面图像"))->trigger();
+        f.action(yz::app::Command::WritePageImage)->trigger();
         QCOMPARE(QDir(f.run.path()).entryList(QStringList{QStringLiteral("*.bmp")}).size(), 0);
 
         // The title is not set here: the one set last by another command shows.
         f.prompter.queueFile(std::nullopt);
-        f.action(QStringLiteral("文件(&F)/另存为(&A)..."))->trigger();
+        f.action(yz::app::Command::SaveAs)->trigger();
         const QString image = f.file(QStringLiteral("page.bmp"));
         f.prompter.queueFile(image);
-        f.action(QStringLiteral("文件(&F)/输出页面图像"))->trigger();
+        f.action(yz::app::Command::WritePageImage)->trigger();
         const FileDialogRequest& asked = f.prompter.shown().last().file;
         QCOMPARE(asked.filter, QStringLiteral("BMP文件|*.bmp"));
         QCOMPARE(asked.title, QStringLiteral("另存为"));

@@ -55,17 +55,17 @@ private Q_SLOTS:
             file.write(bytes);
         }
         f.prompter.queueFile(original);
-        f.action(QStringLiteral("插入(&I)/对象/OLE对象"))->trigger();
+        f.action(yz::app::Command::InsertOleObject)->trigger();
         QCOMPARE(f.editor()->objectsFacet()->objectCount(), 1);
 
         const QString saved = f.file(QStringLiteral("带附件.ewd"));
         f.prompter.queueFile(saved);
-        f.action(QStringLiteral("文件(&F)/另存为(&A)..."))->trigger();
+        f.action(yz::app::Command::SaveAs)->trigger();
         QVERIFY(QFileInfo::exists(saved));
         QFile::remove(original);
         f.editor()->document().setObjects({});
         f.prompter.queueFile(saved);
-        f.action(QStringLiteral("文件(&F)/打开(&O)..."))->trigger();
+        f.action(yz::app::Command::Open)->trigger();
         QCOMPARE(f.editor()->objectsFacet()->objectCount(), 1);
 
         std::unique_ptr<QMenu> menu(f.editor()->objectCommands()->createMenu(0, nullptr));
@@ -103,9 +103,9 @@ private Q_SLOTS:
             chart->setRow(1, QStringLiteral("下午"), QStringLiteral("3400"));
             return int(QDialog::Accepted);
         });
-        f.action(QStringLiteral("插入(&I)/对象/图表..."))->trigger();
-        f.action(QStringLiteral("插入(&I)/对象/按钮"))->trigger();
-        f.action(QStringLiteral("插入(&I)/对象/文本框"))->trigger();
+        f.action(yz::app::Command::InsertChart)->trigger();
+        f.action(yz::app::Command::InsertButton)->trigger();
+        f.action(yz::app::Command::InsertTextFrame)->trigger();
         const QList<EwdObject> objects = f.editor()->document().objects();
         QCOMPARE(objects.size(), 3);
         const ChartData chart = ChartData::fromObject(objects.at(0));

@@ -210,7 +210,7 @@ private Q_SLOTS:
         earlier.stallTimeoutSeconds = 7;
         earlier.caFile = QStringLiteral("/etc/砚舟/ca.pem");
         QVERIFY(CloudSettings::save(CloudSettings::filePath(fx.app->dataDir()), earlier));
-        fx.action(QStringLiteral("云存(&T)/云备份设置…"))->trigger();
+        fx.action(yz::app::Command::CloudSettings)->trigger();
         CloudSettingsDialog* dialog = fx.app->transfer()->cloudSettingsDialog();
         QVERIFY(dialog && dialog->isVisible());
         dialog->findChild<QLineEdit*>(QStringLiteral("服务器地址"))->setText(QStringLiteral("127.0.0.1"));
