@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(AtomicFile::write(chapter, before));
         type(f, QStringLiteral("另一段文字"));
         f.prompter.queueFile(chapter);
-        f.action(QStringLiteral("文件(&F)/另存为(&A)..."))->trigger();
+        f.action(yz::app::Command::SaveAs)->trigger();
         QVERIFY(!f.editor()->isModified());
         QByteArray after;
         QVERIFY(AtomicFile::read(chapter, &after));
