@@ -45,6 +45,9 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
     m_books->setHorizontalHeaderLabels(
         {QStringLiteral("书"), QStringLiteral("手写净增（字）"), QStringLiteral("粘贴（字）")});
     m_books->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The figures' columns as wide as their titles and figures, in any font.
+    m_books->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_books->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_books->verticalHeader()->hide();
     m_books->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_books->setMinimumHeight(120);

@@ -6,7 +6,10 @@
 #include "progress/writing_tracker.h"
 #include "progress/year_calendar.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void chartFiguresStayApart_data();
     void chartFiguresStayApart();
     void emptyDaysFollowADarkPalette();
+    void booksTableTitlesFitALargerFont();
 };
 
 void TestWritingStats::streaks_data() {
@@ -165,6 +169,30 @@ void TestWritingStats::emptyDaysFollowADarkPalette() {
     QVERIFY2(empty.lightness() < 80, qPrintable(empty.name()));
     QVERIFY(empty != dark.color(QPalette::Base)); // still seen as a square
     QCOMPARE(shot.pixelColor(calendar.cellRect(today).center()), calendar.colourOf(500));
+}
+
+// With a larger system font the columns of figures are as wide as their
+// titles ("手写净增（字）" was cut off).
+void TestWritingStats::booksTableTitlesFitALargerFont() {
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(16);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    QTemporaryDir tmp;
+    const QDate today(2026, 3, 1);
+    FixedClock clock{QDateTime(today, QTime(8, 0))};
+    editor::EditorDocument document;
+    WritingTracker tracker(&document, tmp.filePath(QStringLiteral("写作记录.txt")), &clock,
+                           [] { return QString(); });
+    WritingStatsWindow window(&tracker, &clock);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHeaderView* header = window.books()->horizontalHeader();
+    for (int c = 1; c < 3; ++c)
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(header->sectionSize(c)).arg(header->sectionSizeHint(c))));
 }
 
 QTEST_MAIN(TestWritingStats)
