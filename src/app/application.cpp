@@ -48,7 +48,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     m_fileDialog = new CommonFileDialog(services.prompter, this);
     m_fileCommands = new FileCommands(editor, m_fileDialog, services.prompter, this);
     m_editorCommands = new EditorCommands(editor, services.prompter, menu, this);
-    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, menu, window, this);
+    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, services.prompter, menu, window, this);
 
     auto on = [this, menu](const char* path, auto slot) {
         connect(menu->action(QString::fromUtf8(path)), &QAction::triggered, this, slot);

@@ -7,15 +7,16 @@
 #include "platform/data_dir.h"
 #include "platform/gbk_text.h"
 #include "platform/launcher.h"
+#include "platform/unopened_path.h"
 
 #include <QAction>
 #include <QFileInfo>
 
 namespace yz::app {
 
-HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window,
-                           QObject* parent)
-    : QObject(parent), m_dir(dir), m_launcher(launcher), m_window(window) {
+HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, Prompter* prompter, MainMenu* menu,
+                           QWidget* window, QObject* parent)
+    : QObject(parent), m_dir(dir), m_launcher(launcher), m_prompter(prompter), m_window(window) {
     const std::pair<const char*, QString> links[] = {
         {"我的(&H)/前往官网", Links::homePage()},
         {"我的(&H)/更新下载", Links::updatePage()},
@@ -29,9 +30,12 @@ HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* men
     }
     connect(menu->action(QStringLiteral("我的(&H)/功能说明帮助")), &QAction::triggered, this,
             &HelpCommands::openHelpFile);
-    // Where the books and backups are, for an author who wants to copy them.
-    connect(menu->action(QStringLiteral("我的(&H)/打开数据文件夹")), &QAction::triggered, this,
-            [this] { m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())); });
+    // Where the books and backups are, for an author who wants to copy them;
+    // told in words where no file manager opens it.
+    connect(menu->action(QStringLiteral("我的(&H)/打开数据文件夹")), &QAction::triggered, this, [this] {
+        if (!m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())))
+            UnopenedPath::tell(*m_prompter, QStringLiteral("数据文件夹"), m_dir.root());
+    });
     // "个人中心" has no handler; it is disabled at start-up.
 }
 

@@ -211,7 +211,7 @@ void PublishCommands::showBookSearch() {
 void PublishCommands::checkSensitiveWords() {
     if (!m_sensitive)
         m_sensitive = new SensitiveWordsWindow(m_host.editor, m_host.sensitiveWordsFile, m_host.launcher,
-                                               m_host.window);
+                                               m_host.prompter, m_host.window);
     else
         m_sensitive->check();
     m_sensitive->show();

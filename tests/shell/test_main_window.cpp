@@ -10,6 +10,9 @@
 #include "royalty/royalty_window.h"
 #include "royalty/royalty_window_host.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,8 +67,8 @@ private Q_SLOTS:
         row("表格(&T)/删除", {"当前行", "当前列", "-"});
         row("视图(&W)", {"视图格式", "修订状态", "打开修订对话框"});
         row("管理(&W)",
-            {"稿费计算工具", "显示书籍目录", "一键复制内容", "直接插省略号", "页面背景管理", "更换底图皮肤", "-",
-             "写作统计", "导出书籍...", "一键排版", "全书查找替换...", "敏感词检查"});
+            {"稿费计算工具", "显示书籍目录", "一键复制内容", "直接插省略号", "页面背景管理", "更换底图皮肤",
+             "-", "写作统计", "导出书籍...", "一键排版", "全书查找替换...", "敏感词检查"});
         row("管理(&W)/页面背景管理", {"背景颜色", "置纸型"});
         row("管理(&W)/页面背景管理/背景颜色",
             {"白色", "黑色", "红色", "绿色", "蓝色", "青色", "灰色", "紫色"});
@@ -201,6 +204,17 @@ private Q_SLOTS:
 
         f.action(QStringLiteral("我的(&H)/打开数据文件夹"))->trigger();
         QCOMPARE(f.launcher.urls().constLast(), QUrl::fromLocalFile(f.app->dataDir().root()));
+        QVERIFY(f.prompter.shown().isEmpty());
+        // Where no file manager opens it, the folder is named and its place
+        // copied on asking.
+        f.launcher.setNothingOpens(true);
+        f.prompter.queueAnswer(Answer::Yes);
+        f.action(QStringLiteral("我的(&H)/打开数据文件夹"))->trigger();
+        const QString root = QDir::toNativeSeparators(f.app->dataDir().root());
+        QCOMPARE(f.prompter.messageTexts().size(), 1);
+        QVERIFY2(f.prompter.messageTexts().first().contains(QStringLiteral("数据文件夹在：\n") + root),
+                 qPrintable(f.prompter.messageTexts().first()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), root);
     }
 };
 
