@@ -7,8 +7,10 @@
 #include "year_calendar.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -80,7 +82,11 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
             reload();
     });
     reload();
-    resize(640, 640);
+    // Never taller or wider than the screen: at a large scale a screen may
+    // show less than the window would like, and its bottom would be lost.
+    const QScreen* shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize wanted(640, 640);
+    resize(shownOn ? wanted.boundedTo(shownOn->availableGeometry().size() * 0.9) : wanted);
 }
 
 void WritingStatsWindow::reload() {
