@@ -52,7 +52,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     m_fileDialog = new CommonFileDialog(services.prompter, this);
     m_fileCommands = new FileCommands(editor, m_fileDialog, services.prompter, this);
     m_editorCommands = new EditorCommands(editor, services.prompter, menu, this);
-    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, menu, window, this);
+    m_helpCommands = new HelpCommands(m_dataDir, services.launcher, services.prompter, menu, window, this);
 
     auto on = [this, menu](Command id, auto slot) { menu->on(id, this, slot); };
     FileCommands* files = m_fileCommands;

@@ -137,10 +137,15 @@ void EditorCommands::showIsTable() {
     showTruth(m_editor->tableFacet()->isTable());
 }
 void EditorCommands::showCanMergeRows() {
-    showTruth(m_editor->tableFacet()->canMergeHorizontally());
+    showMergeAnswer(false);
 }
 void EditorCommands::showCanMergeColumns() {
-    showTruth(m_editor->tableFacet()->canMergeVertically());
+    showMergeAnswer(true);
+}
+void EditorCommands::showMergeAnswer(bool vertically) {
+    const QString obstacle = m_editor->tableFacet()->mergeObstacle(vertically);
+    m_prompter->inform(obstacle.isEmpty() ? QStringLiteral("真：选中的两个表格可以合并。")
+                                          : QStringLiteral("假：") + obstacle);
 }
 
 void EditorCommands::applyRevisionCheck() {

@@ -37,6 +37,8 @@ public Q_SLOTS:
 private:
     void connectOneCallItems();
     void showTruth(bool value);
+    // 真 or 假 first, as the checks answer, then what can or cannot be merged and why.
+    void showMergeAnswer(bool vertically);
 
     editor::DocumentEditor* m_editor;
     Prompter* m_prompter;

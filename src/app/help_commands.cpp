@@ -8,15 +8,16 @@
 #include "platform/data_dir.h"
 #include "platform/gbk_text.h"
 #include "platform/launcher.h"
+#include "platform/unopened_path.h"
 
 #include <QAction>
 #include <QFileInfo>
 
 namespace yz::app {
 
-HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window,
-                           QObject* parent)
-    : QObject(parent), m_dir(dir), m_launcher(launcher), m_window(window) {
+HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, Prompter* prompter, MainMenu* menu,
+                           QWidget* window, QObject* parent)
+    : QObject(parent), m_dir(dir), m_launcher(launcher), m_prompter(prompter), m_window(window) {
     const std::pair<Command, QString> links[] = {
         {Command::HomePage, Links::homePage()},
         {Command::UpdatePage, Links::updatePage()},
@@ -28,9 +29,12 @@ HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* men
         menu->on(id, this, [this, url] { m_launcher->openUrl(url); });
     }
     menu->on(Command::HelpFile, this, [this] { openHelpFile(); });
-    // Where the books and backups are, for an author who wants to copy them.
-    menu->on(Command::OpenDataFolder, this,
-             [this] { m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())); });
+    // Where the books and backups are, for an author who wants to copy them;
+    // told in words where no file manager opens it.
+    menu->on(Command::OpenDataFolder, this, [this] {
+        if (!m_launcher->openUrl(QUrl::fromLocalFile(m_dir.root())))
+            UnopenedPath::tell(*m_prompter, QStringLiteral("数据文件夹"), m_dir.root());
+    });
     menu->on(Command::About, this, [this] { showAbout(); });
     // "个人中心" has no handler; it is disabled at start-up.
 }

@@ -11,6 +11,7 @@ class QWidget;
 namespace yz {
 class DataDir;
 class Launcher;
+class Prompter;
 } // namespace yz
 
 namespace yz::app {
@@ -22,7 +23,8 @@ class HelpCommands : public QObject {
     Q_OBJECT
 public:
     // The help window belongs to `window`.
-    HelpCommands(const DataDir& dir, Launcher* launcher, MainMenu* menu, QWidget* window, QObject* parent);
+    HelpCommands(const DataDir& dir, Launcher* launcher, Prompter* prompter, MainMenu* menu, QWidget* window,
+                 QObject* parent);
 
     HelpWindow* helpWindow() const { return m_helpWindow; }
     AboutWindow* aboutWindow() const { return m_aboutWindow; }
@@ -37,6 +39,7 @@ public Q_SLOTS:
 private:
     const DataDir& m_dir;
     Launcher* m_launcher;
+    Prompter* m_prompter;
     QPointer<QWidget> m_window;
     QPointer<HelpWindow> m_helpWindow;
     QPointer<AboutWindow> m_aboutWindow;

@@ -1,5 +1,6 @@
 #include "recycle_window.h"
 
+#include "platform/header_widths.h"
 #include "platform/prompter.h"
 
 #include <QDir>
@@ -46,10 +47,10 @@ RecycleWindow::RecycleWindow(const BooksFolder& folder, Prompter& prompter,
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(KindColumn, 48);
-    m_table->setColumnWidth(NameColumn, 160);
-    m_table->setColumnWidth(PlaceColumn, 200);
-    m_table->setColumnWidth(TimeColumn, 150);
+    const std::pair<int, int> widths[] = {
+        {KindColumn, 48}, {NameColumn, 160}, {PlaceColumn, 200}, {TimeColumn, 150}};
+    for (const auto& [column, width] : widths)
+        HeaderWidths::set(m_table->horizontalHeader(), column, width);
     m_emptyLabel = new QLabel(QStringLiteral("回收站是空的。"), this);
     m_emptyLabel->setObjectName(QStringLiteral("回收站空标签"));
 

@@ -117,6 +117,10 @@ bool TableFacet::canMergeVertically() const {
     return TableMerge::canMergeVertically(m_editor->textCursor());
 }
 
+QString TableFacet::mergeObstacle(bool vertically) const {
+    return TableMerge::obstacle(m_editor->textCursor(), vertically);
+}
+
 void TableFacet::mergeHorizontally() {
     const QTextCursor selection = m_editor->textCursor();
     QTextTable* first = TableMerge::chosenPair(selection).first;

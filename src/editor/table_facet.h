@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QString;
@@ -29,8 +30,10 @@ public:
     // Two tables chosen: the selection reaches from one into the other.
     bool canMergeHorizontally() const; // "水平合并(&H)"
     bool canMergeVertically() const;   // "垂直合并(&V)": neither inside a cell's text either
-    void mergeHorizontally();          // the second table's columns right of the first's
-    void mergeVertically();            // its rows below
+    // Why the merge cannot be done, in words; empty when it can.
+    QString mergeObstacle(bool vertically) const;
+    void mergeHorizontally(); // the second table's columns right of the first's
+    void mergeVertically();   // its rows below
     void mergeCells();
     void splitCellDialog();
     void formulaDialog();

@@ -19,7 +19,7 @@ bool RecordingLauncher::openFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return false;
     m_files.append(path);
-    return true;
+    return !m_nothingOpens;
 }
 
 } // namespace yz

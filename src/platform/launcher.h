@@ -22,15 +22,19 @@ class RecordingLauncher : public Launcher {
 public:
     bool openUrl(const QUrl& url) override {
         m_urls.append(url);
-        return true;
+        return !m_nothingOpens;
     }
     bool openFile(const QString& path) override;
     const QList<QUrl>& urls() const { return m_urls; }
     const QStringList& files() const { return m_files; }
+    // As a machine where no program opens anything: every call is still
+    // recorded, and reports failure.
+    void setNothingOpens(bool nothingOpens) { m_nothingOpens = nothingOpens; }
 
 private:
     QList<QUrl> m_urls;
     QStringList m_files;
+    bool m_nothingOpens = false;
 };
 
 } // namespace yz

@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace yz {
 
@@ -39,6 +40,16 @@ QString freeNameIn(const QString& folder, const QString& name) {
         candidate = QDir(folder).filePath(QStringLiteral("%1-%2-%3").arg(stamp).arg(n).arg(name));
     return candidate;
 }
+
+QString diskFromMounts(const QString& path) {
+    const QStorageInfo disk(path);
+    if (!disk.isValid())
+        return QString();
+    return QString::fromLocal8Bit(disk.device()) + QLatin1Char('\n') + disk.rootPath();
+}
+
+// The mount table, unless a test has put a machine of its own in its place.
+Trash::DiskOf g_diskOf = diskFromMounts;
 
 QString systemTrashFolder() {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -145,15 +156,19 @@ QString Trash::usableSystemTrash(const QString& path) {
     if (!writableDir(trash + QStringLiteral("/files")) || !writableDir(trash + QStringLiteral("/info")))
         return QString();
     // Across file systems the move would copy everything, or land in a trash
-    // folder at the top of the other file system; the program's own folder
-    // beside the books is the better place then.
-    const QStorageInfo itsDisk(QFileInfo(path).absolutePath());
-    const QStorageInfo trashDisk(trash);
-    if (!itsDisk.isValid() || !trashDisk.isValid() || itsDisk.device() != trashDisk.device() ||
-        itsDisk.rootPath() != trashDisk.rootPath())
+    // folder at the top of the other file system, where the desktop puts
+    // whatever does not lie on the home folder's disk and where nobody would
+    // look for it; the program's own folder beside the books is the better
+    // place then, and so it is where the disks cannot be told apart.
+    const QString itsDisk = g_diskOf(QFileInfo(path).absolutePath());
+    if (itsDisk.isEmpty() || g_diskOf(trash) != itsDisk || g_diskOf(QDir::homePath()) != itsDisk)
         return QString();
     return trash;
 #endif
+}
+
+Trash::DiskOf Trash::setDiskOf(DiskOf diskOf) {
+    return std::exchange(g_diskOf, diskOf ? diskOf : diskFromMounts);
 }
 
 Trash::Result Trash::moveAway(const QString& path, const QString& fallbackFolder) {

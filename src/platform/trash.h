@@ -35,8 +35,17 @@ public:
     static Result moveAway(const QString& path, const QString& fallbackFolder);
 
     // The user's own trash folder (with files/ and info/) when it exists,
-    // can be written and lies on the same file system as `path`; empty else.
+    // can be written and lies on the same file system as `path` and the home
+    // folder; empty else.
     static QString usableSystemTrash(const QString& path);
+
+    // Which file system a path lies on, as the machine tells it: an empty
+    // text when it cannot (a chroot, where no mount holds /).
+    using DiskOf = QString (*)(const QString& path);
+    // Tests stand in for the machine's mount table with one of their own (a
+    // desktop with one disk, a chroot that cannot tell); nullptr puts the
+    // machine's back. Returns the one it replaces.
+    static DiskOf setDiskOf(DiskOf diskOf);
 
     // What was deleted from inside `root`: every entry of `fallbackFolder`
     // (a record or not), and each entry of the system trash whose record

@@ -19,10 +19,24 @@ public:
 
     QSize sizeHint() const override { return {560, 180}; }
 
+    // The two figures written over the bars and where they go: the best of
+    // these days at the top left, the goal beside its line, moved aside or
+    // under the line where the two would cover each other.
+    struct Labels {
+        QString mostText;
+        QRect most;
+        QString goalText; // empty without a goal
+        QRect goal;
+    };
+    Labels labels() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect barsArea() const;
+    qint64 scaleTop() const;
+
     QDate m_last;
     QList<qint64> m_values;
     qint64 m_goal = 0;

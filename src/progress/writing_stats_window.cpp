@@ -7,8 +7,10 @@
 #include "year_calendar.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,6 +47,9 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
     m_books->setHorizontalHeaderLabels(
         {QStringLiteral("书"), QStringLiteral("手写净增（字）"), QStringLiteral("粘贴（字）")});
     m_books->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The figures' columns as wide as their titles and figures, in any font.
+    m_books->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_books->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_books->verticalHeader()->hide();
     m_books->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_books->setMinimumHeight(120);
@@ -77,7 +82,11 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
             reload();
     });
     reload();
-    resize(640, 640);
+    // Never taller or wider than the screen: at a large scale a screen may
+    // show less than the window would like, and its bottom would be lost.
+    const QScreen* shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize wanted(640, 640);
+    resize(shownOn ? wanted.boundedTo(shownOn->availableGeometry().size() * 0.9) : wanted);
 }
 
 void WritingStatsWindow::reload() {

@@ -9,17 +9,36 @@ namespace yz::progress {
 namespace {
 constexpr int kCell = 11;
 constexpr int kGap = 2;
-constexpr int kLeft = 22; // room for the weekday names
-constexpr int kTop = 16;  // room for the month names
 constexpr int kWeeks = 53;
+
+QColor mixed(const QColor& a, const QColor& b, double share) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * share),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * share));
+}
 } // namespace
 
 YearCalendar::YearCalendar(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(sizeHint());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QFont YearCalendar::labelFont() const {
+    QFont small = font();
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(qMax(6.0, small.pointSizeF() * 0.8));
+    return small;
+}
+
+int YearCalendar::left() const {
+    return QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("五")) + 6;
+}
+
+int YearCalendar::top() const {
+    return QFontMetrics(labelFont()).height() + 3;
 }
 
 QSize YearCalendar::sizeHint() const {
-    return {kLeft + kWeeks * (kCell + kGap) + 4, kTop + 7 * (kCell + kGap) + 4};
+    return {left() + kWeeks * (kCell + kGap) + 4, top() + 7 * (kCell + kGap) + 4};
 }
 
 void YearCalendar::setDays(const QDate& last, const QHash<QDate, qint64>& written, qint64 goal) {
@@ -43,14 +62,14 @@ QRect YearCalendar::cellRect(const QDate& date) const {
     const qint64 offset = firstDay().daysTo(date);
     const int week = int(offset / 7);
     const int day = int(offset % 7);
-    return {kLeft + week * (kCell + kGap), kTop + day * (kCell + kGap), kCell, kCell};
+    return {left() + week * (kCell + kGap), top() + day * (kCell + kGap), kCell, kCell};
 }
 
 QDate YearCalendar::dateAt(const QPoint& point) const {
-    if (!m_last.isValid() || point.x() < kLeft || point.y() < kTop)
+    if (!m_last.isValid() || point.x() < left() || point.y() < top())
         return {};
-    const int week = (point.x() - kLeft) / (kCell + kGap);
-    const int day = (point.y() - kTop) / (kCell + kGap);
+    const int week = (point.x() - left()) / (kCell + kGap);
+    const int day = (point.y() - top()) / (kCell + kGap);
     if (week >= kWeeks || day >= 7)
         return {};
     const QDate date = firstDay().addDays(week * 7 + day);
@@ -59,7 +78,7 @@ QDate YearCalendar::dateAt(const QPoint& point) const {
 
 QColor YearCalendar::colourOf(qint64 written) const {
     if (written <= 0)
-        return QColor(0xeb, 0xed, 0xf0);
+        return mixed(palette().color(QPalette::Base), palette().color(QPalette::Text), 0.1);
     // Four shades: a quarter of the best day each, or of the goal when set.
     const qint64 scale = m_goal > 0 ? m_goal : qMax<qint64>(m_most, 1);
     const double share = double(written) / double(scale);
@@ -78,12 +97,10 @@ void YearCalendar::paintEvent(QPaintEvent*) {
     if (!m_last.isValid())
         return;
     p.setPen(palette().color(QPalette::Text));
-    QFont small = font();
-    small.setPointSizeF(qMax(6.0, small.pointSizeF() * 0.8));
-    p.setFont(small);
+    p.setFont(labelFont());
     const QStringList weekdays{QStringLiteral("一"), QStringLiteral("三"), QStringLiteral("五")};
     for (int i = 0; i < 3; ++i)
-        p.drawText(QRect(0, kTop + 2 * i * (kCell + kGap), kLeft - 4, kCell),
+        p.drawText(QRect(0, top() + 2 * i * (kCell + kGap) - kGap, left() - 4, kCell + 2 * kGap),
                    Qt::AlignRight | Qt::AlignVCenter, weekdays.at(i));
     int lastMonth = -1;
     for (QDate d = firstDay(); d <= m_last; d = d.addDays(1)) {
@@ -91,7 +108,8 @@ void YearCalendar::paintEvent(QPaintEvent*) {
         p.fillRect(cell, colourOf(m_written.value(d)));
         if (d.dayOfWeek() == 1 && d.month() != lastMonth) {
             lastMonth = d.month();
-            p.drawText(QPoint(cell.left(), kTop - 4), QStringLiteral("%1月").arg(d.month()));
+            p.drawText(QRect(cell.left(), 0, 4 * (kCell + kGap), top() - 2), Qt::AlignLeft | Qt::AlignBottom,
+                       QStringLiteral("%1月").arg(d.month()));
         }
     }
 }

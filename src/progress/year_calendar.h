@@ -19,6 +19,11 @@ public:
     QDate firstDay() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The colour of a day's square; a day without writing takes its shade
+    // from the palette, so it sits quietly on a dark one too.
+    QColor colourOf(qint64 written) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,7 +31,11 @@ protected:
 
 private:
     QDate dateAt(const QPoint& point) const;
-    QColor colourOf(qint64 written) const;
+    // The weekday and month names are written smaller than the text, and the
+    // room they take before the squares follows from that font.
+    QFont labelFont() const;
+    int left() const;
+    int top() const;
 
     QDate m_last;
     QHash<QDate, qint64> m_written;

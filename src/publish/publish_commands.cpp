@@ -240,7 +240,7 @@ void PublishCommands::showHit(const BookSearch::Hit& hit, const QString& needle)
 void PublishCommands::checkSensitiveWords() {
     if (!m_sensitive)
         m_sensitive = new SensitiveWordsWindow(m_host.editor, m_host.sensitiveWordsFile, m_host.launcher,
-                                               m_host.window);
+                                               m_host.prompter, m_host.window);
     else
         m_sensitive->check();
     m_sensitive->show();

@@ -5,9 +5,12 @@
 #include "editor/page/page_view.h"
 #include "platform/atomic_file.h"
 #include "platform/launcher.h"
+#include "platform/prompter.h"
+#include "platform/unopened_path.h"
 #include "sensitive_marks.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsTextItem>
 #include <QHBoxLayout>
@@ -23,9 +26,9 @@
 namespace yz::publish {
 
 SensitiveWordsWindow::SensitiveWordsWindow(editor::DocumentEditor* editor, QString listPath,
-                                           Launcher* launcher, QWidget* parent)
+                                           Launcher* launcher, Prompter* prompter, QWidget* parent)
     : QWidget(parent, Qt::Window), m_editor(editor), m_listPath(std::move(listPath)), m_launcher(launcher),
-      m_again(new QTimer(this)) {
+      m_prompter(prompter), m_again(new QTimer(this)) {
     setObjectName(QStringLiteral("敏感词检查"));
     setWindowTitle(QStringLiteral("敏感词检查"));
     m_status = new QLabel(this);
@@ -60,9 +63,17 @@ SensitiveWordsWindow::SensitiveWordsWindow(editor::DocumentEditor* editor, QStri
     connect(again, &QPushButton::clicked, this, &SensitiveWordsWindow::check);
     connect(edit, &QPushButton::clicked, this, [this] {
         // The author's own file: made empty the first time, never filled by us.
-        AtomicFile::createEmptyIfMissing(m_listPath);
-        if (m_launcher)
-            m_launcher->openFile(m_listPath);
+        QString error;
+        if (!AtomicFile::createEmptyIfMissing(m_listPath, &error)) {
+            if (m_prompter)
+                m_prompter->inform(
+                    QStringLiteral("无法建立词表“%1”：%2").arg(QDir::toNativeSeparators(m_listPath), error));
+            return;
+        }
+        // Without a program for text files the author is told where the
+        // list is, to open it by hand.
+        if (!(m_launcher && m_launcher->openFile(m_listPath)) && m_prompter)
+            UnopenedPath::tell(*m_prompter, QStringLiteral("词表"), m_listPath);
     });
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (QTableWidgetItem* item = m_table->item(row, 0))

@@ -12,7 +12,8 @@ class QTimer;
 
 namespace yz {
 class Launcher;
-}
+class Prompter;
+} // namespace yz
 namespace yz::editor {
 class DocumentEditor;
 }
@@ -28,7 +29,7 @@ class SensitiveWordsWindow : public QWidget {
     Q_OBJECT
 public:
     SensitiveWordsWindow(editor::DocumentEditor* editor, QString listPath, Launcher* launcher,
-                         QWidget* parent = nullptr);
+                         Prompter* prompter, QWidget* parent = nullptr);
     ~SensitiveWordsWindow() override;
 
     // Reads the list again and checks the current sheet.
@@ -48,6 +49,7 @@ private:
     QPointer<editor::DocumentEditor> m_editor;
     QString m_listPath;
     Launcher* m_launcher;
+    Prompter* m_prompter;
     QStringList m_words;
     QList<SensitiveWords::Match> m_matches;
     QLabel* m_status;

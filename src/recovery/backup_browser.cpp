@@ -5,6 +5,7 @@
 #include "copy_reader.h"
 #include "line_diff.h"
 
+#include "platform/header_widths.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
@@ -66,10 +67,12 @@ BackupBrowser::BackupBrowser(const DataDir& dir, const Clock* clock, Prompter* p
     // every one of thousands of rows.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(BackupListModel::KindColumn, 80);
-    m_table->setColumnWidth(BackupListModel::ChapterColumn, 110);
-    m_table->setColumnWidth(BackupListModel::TimeColumn, 150);
-    m_table->setColumnWidth(BackupListModel::CharactersColumn, 60);
+    const std::pair<int, int> widths[] = {{BackupListModel::KindColumn, 80},
+                                          {BackupListModel::ChapterColumn, 110},
+                                          {BackupListModel::TimeColumn, 150},
+                                          {BackupListModel::CharactersColumn, 60}};
+    for (const auto& [column, width] : widths)
+        HeaderWidths::set(m_table->horizontalHeader(), column, width);
 
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("副本预览"));

@@ -1,6 +1,7 @@
 #include "ledger_list.h"
 
 #include "ledger_columns.h"
+#include "platform/header_widths.h"
 
 #include <QHeaderView>
 
@@ -24,7 +25,7 @@ LedgerList::LedgerList(QWidget* parent) : QTreeWidget(parent) {
     for (int c = 0; c < LedgerColumns::Count; ++c) {
         titles->setText(c, LedgerColumns::title(c));
         titles->setTextAlignment(c, LedgerColumns::alignment(c));
-        setColumnWidth(c, LedgerColumns::width(c));
+        HeaderWidths::set(header(), c, LedgerColumns::width(c));
     }
     setContextMenuPolicy(Qt::CustomContextMenu);
     header()->setContextMenuPolicy(Qt::CustomContextMenu);

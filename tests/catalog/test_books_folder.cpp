@@ -4,6 +4,7 @@
 #include "catalog_outline.h"
 #include "fixture_tree.h"
 #include "platform/system_error_text.h"
+#include "trash_machine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,13 +23,7 @@ class TestBooksFolder : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         // Deleted entries go to a trash of the test's own.
-        static QTemporaryDir dataHome;
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
-        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-        // A desktop's trash, as a session that has used it has one.
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
+        static TrashMachine desktop;
     }
 
     void init() {

@@ -9,6 +9,7 @@
 #include "fixture_tree.h"
 #include "platform/scripted_prompter.h"
 #include "platform/trash.h"
+#include "trash_machine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -63,20 +64,6 @@ struct Catalog {
     }
 };
 
-// Points the system trash at a folder of the test's own for as long as it lives.
-struct DataHome {
-    QByteArray old = qgetenv("XDG_DATA_HOME");
-    explicit DataHome(const QString& path) { qputenv("XDG_DATA_HOME", path.toUtf8()); }
-    ~DataHome() { qputenv("XDG_DATA_HOME", old); }
-};
-
-// A desktop's trash under `home`, as a session that has used it has one.
-QString desktopTrash(const QTemporaryDir& home) {
-    QDir().mkpath(home.filePath(QStringLiteral("Trash/files")));
-    QDir().mkpath(home.filePath(QStringLiteral("Trash/info")));
-    return home.path();
-}
-
 QByteArray textOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
@@ -94,17 +81,12 @@ const DeletedEntry* entryNamed(const QList<DeletedEntry>& entries, const QString
 class TestCatalogCommands : public QObject {
     Q_OBJECT
     CatalogCounters m_counters;
+    // A desktop's trash, as a session that has used it has one; a test that
+    // meets another machine sets up its own.
+    std::unique_ptr<TrashMachine> m_machine;
 
 private Q_SLOTS:
-    void initTestCase() {
-        static QTemporaryDir dataHome;
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
-        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-        // A desktop's trash, as a session that has used it has one.
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
-    }
+    void initTestCase() { m_machine = std::make_unique<TrashMachine>(); }
     void init() { m_counters = {}; }
 
     void addBookOnEmptyTreeAndAfterABook() {
@@ -482,31 +464,32 @@ private Q_SLOTS:
     // stands in its old place with its text, the tree loaded anew shows it
     // where it was, and no record is left behind in either trash.
     void restoreBringsEachKindBack_data() {
-        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<int>("machine");
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("place");
-        for (const bool desktop : {true, false}) {
-            const char* trash = desktop ? "desktop trash" : "no desktop trash";
-            QTest::addRow("%s, chapter", trash) << desktop << "第1章" << int(Kind::Chapter) << "书 › 卷";
-            QTest::addRow("%s, volume", trash) << desktop << "卷" << int(Kind::Volume) << "书";
-            QTest::addRow("%s, book", trash) << desktop << "书" << int(Kind::Book) << "书籍";
+        const std::pair<int, const char*> machines[] = {{TrashMachine::Desktop, "desktop trash"},
+                                                        {TrashMachine::NoTrashYet, "no desktop trash"},
+                                                        {TrashMachine::Chroot, "chroot"}};
+        for (const auto& [machine, name] : machines) {
+            QTest::addRow("%s, chapter", name) << machine << "第1章" << int(Kind::Chapter) << "书 › 卷";
+            QTest::addRow("%s, volume", name) << machine << "卷" << int(Kind::Volume) << "书";
+            QTest::addRow("%s, book", name) << machine << "书" << int(Kind::Book) << "书籍";
         }
     }
     void restoreBringsEachKindBack() {
-        QFETCH(bool, desktop);
+        QFETCH(int, machine);
         QFETCH(QString, item);
         QFETCH(int, kind);
         QFETCH(QString, place);
-        QTemporaryDir home;
-        const DataHome dataHome(desktop ? desktopTrash(home) : home.filePath(QStringLiteral("无/share")));
+        const TrashMachine trash{TrashMachine::Kind(machine)};
         Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷2/", "书2/"});
         const QStringList disk = c.disk();
         const QStringList tree = c.reloaded();
-        // A machine whose mounts cannot be read (a chroot) never uses the
-        // desktop trash; both kinds of machine must get the entry back.
-        const bool intoDesktop = !yz::Trash::usableSystemTrash(c.folder.root()).isEmpty();
-        QVERIFY(desktop || !intoDesktop);
+        // A machine whose disks cannot be told apart (a chroot) keeps the
+        // entry in our own 回收站; every machine must get it back.
+        const bool intoDesktop = machine == TrashMachine::Desktop;
+        QCOMPARE(!yz::Trash::usableSystemTrash(c.folder.root()).isEmpty(), intoDesktop);
 
         c.select(item);
         c.prompter.queueAnswer(Answer::Yes); // it holds text
@@ -532,15 +515,14 @@ private Q_SLOTS:
         QCOMPARE(textOf(c.folder.chapterPath("书", "卷", "第1章")), QByteArray("正文"));
         QCOMPARE(c.reloaded(), tree);
         QVERIFY(DeletedEntries::list(c.folder).isEmpty());
-        QCOMPARE(treeOf(home.filePath(QStringLiteral("Trash/info"))), QStringList());
+        QCOMPARE(treeOf(trash.trash() + QStringLiteral("/info")), QStringList());
         QVERIFY(QDir(c.folder.recycleBin() + QStringLiteral("/.info")).isEmpty());
     }
 
     // The place is taken by a new entry of that name: the author names the
     // one coming back; cancelling leaves both trash and books folder as they were.
     void restoreIntoATakenPlaceAsksForANewName() {
-        QTemporaryDir home;
-        const DataHome dataHome(home.filePath(QStringLiteral("无/share")));
+        const TrashMachine noTrash(TrashMachine::NoTrashYet);
         Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd"});
         c.select("第1章");
         c.prompter.queueAnswer(Answer::Yes);
@@ -595,8 +577,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QStringList, disk);
         QFETCH(int, leftInTrash);
-        QTemporaryDir home;
-        const DataHome dataHome(desktopTrash(home));
+        const TrashMachine desktop;
         Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd"});
         c.select("第1章");
         c.prompter.queueAnswer(Answer::Yes);
@@ -634,8 +615,7 @@ private Q_SLOTS:
 
     // A kept order takes the entry back in; without one the natural order places it.
     void restoredEntryComesBackIntoTheKeptOrder() {
-        QTemporaryDir home;
-        const DataHome dataHome(desktopTrash(home));
+        const TrashMachine desktop;
         Catalog c(m_counters, {"书/卷/第1章.ewd", "书/卷/第2章.ewd", "书/卷/第3章.ewd"});
         c.select("第2章");
         c.commands.move(-1);
@@ -645,6 +625,7 @@ private Q_SLOTS:
         c.prompter.queueAnswer(Answer::Yes);
         QVERIFY(c.commands.remove());
         const QList<DeletedEntry> deleted = DeletedEntries::list(c.folder);
+        QCOMPARE(deleted.size(), 1);
         QVERIFY(RecycleRestore(c.folder, c.prompter).restore(deleted.first(), deleted).restored);
         QCOMPARE(FolderOrder::read(c.folder.volumePath("书", "卷")),
                  QStringList({"第2章", "第1章", "第3章"}));
@@ -655,8 +636,7 @@ private Q_SLOTS:
     // the name, and the author is asked where they go: the catalog's
     // selection, else the first book.
     void entriesWithoutARecordAskWhereToGo() {
-        QTemporaryDir home;
-        const DataHome dataHome(home.filePath(QStringLiteral("无/share")));
+        const TrashMachine noTrash(TrashMachine::NoTrashYet);
         Catalog c(m_counters, {"书/卷/第1章.ewd", "书2/卷2/"});
         QVERIFY(makeTree(c.folder.recycleBin(),
                          {"20240102-030405-第5章.ewd", "20240102-030406-旧卷/第1章.ewd",
@@ -692,10 +672,9 @@ private Q_SLOTS:
     // What the desktop's trash holds from the books folder is listed with
     // the rest and comes back the same way; its other entries are not ours.
     void desktopTrashEntriesFromTheBooksFolder() {
-        QTemporaryDir home;
-        const DataHome dataHome(desktopTrash(home));
+        const TrashMachine machine;
         Catalog c(m_counters, {"书/卷/第1章.ewd"});
-        const QString trash = home.filePath(QStringLiteral("Trash"));
+        const QString trash = machine.trash();
         const auto record = [&](const QString& name, const QString& path) {
             QFile info(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
             QVERIFY(info.open(QIODevice::WriteOnly));
@@ -724,14 +703,14 @@ private Q_SLOTS:
     // Deleting 第1章 twice keeps both, each with its own record, in either
     // trash; deleting one for good asks first, and the default answer keeps it.
     void twoDeletionsOfOneNameAreBothKept_data() {
-        QTest::addColumn<bool>("desktop");
-        QTest::newRow("desktop trash") << true;
-        QTest::newRow("no desktop trash") << false;
+        QTest::addColumn<int>("machine");
+        QTest::newRow("desktop trash") << int(TrashMachine::Desktop);
+        QTest::newRow("no desktop trash") << int(TrashMachine::NoTrashYet);
+        QTest::newRow("chroot") << int(TrashMachine::Chroot);
     }
     void twoDeletionsOfOneNameAreBothKept() {
-        QFETCH(bool, desktop);
-        QTemporaryDir home;
-        const DataHome dataHome(desktop ? desktopTrash(home) : home.filePath(QStringLiteral("无/share")));
+        QFETCH(int, machine);
+        const TrashMachine trash{TrashMachine::Kind(machine)};
         Catalog c(m_counters, {"书/卷/第1章.ewd"});
         c.select("第1章");
         c.prompter.queueAnswer(Answer::Yes);

@@ -11,6 +11,7 @@
 #include "platform/data_dir.h"
 #include "platform/dialog_prompter.h"
 #include "platform/scripted_prompter.h"
+#include "trash_machine.h"
 
 #include <QAction>
 #include <QCursor>
@@ -92,13 +93,8 @@ class TestCatalogWindows : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        static QTemporaryDir dataHome;
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
-        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         // A desktop's trash, as a session that has used it has one.
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/files")));
-        QDir().mkpath(dataHome.filePath(QStringLiteral("Trash/info")));
+        static TrashMachine desktop;
     }
 
     void catalogWidth_data() {
@@ -376,10 +372,7 @@ private Q_SLOTS:
     // program looked frozen until Enter was pressed blindly.
     void boxesOfADeleteBelongToTheCatalog() {
         // No system trash: the chapter goes to our own, and its path is told.
-        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-        QTemporaryDir noTrash;
-        qputenv("XDG_DATA_HOME", noTrash.path().toUtf8());
-        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+        const TrashMachine noTrash(TrashMachine::NoTrashYet);
 
         QTemporaryDir tmp;
         const yz::DataDir dataDir(tmp.path());

@@ -13,6 +13,7 @@
 #include "platform/scripted_prompter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGraphicsLineItem>
@@ -226,13 +227,22 @@ private Q_SLOTS:
         QCOMPARE(contents(table), (QList<QStringList>{{"1", "2", "3"}, {"3", "4", ""}, {"4", "", "30"}}));
         // The dialog offers the cell's own formula again.
         editor.setTextCursor(table->cellAt(2, 0).firstCursorPosition());
-        QString offered;
+        // It opens with the focus in its field, the formula selected to be
+        // typed over.
+        QString offered, selected, focused;
         editor.setDialogRunner([&](QDialog& dialog) {
-            offered = dialog.findChild<QLineEdit*>(QStringLiteral("formulaEdit"))->text();
+            const QLineEdit* field = dialog.findChild<QLineEdit*>(QStringLiteral("formulaEdit"));
+            offered = field->text();
+            dialog.show();
+            if (QTest::qWaitForWindowActive(&dialog) && QApplication::focusWidget())
+                focused = QApplication::focusWidget()->objectName();
+            selected = field->selectedText();
             return int(QDialog::Rejected);
         });
         editor.tableFacet()->formulaDialog();
         QCOMPARE(offered, QStringLiteral("=A1+A2"));
+        QCOMPARE(focused, QStringLiteral("formulaEdit"));
+        QCOMPARE(selected, offered);
 
         // A changed number carries through both formulas, in one undo step
         // with the change.
@@ -675,31 +685,38 @@ private Q_SLOTS:
         auto [first, second] = twoTables(editor, 2, 2, 2, 2);
         QTextDocument* text = editor.document().current();
         TableFacet* tables = editor.tableFacet();
-        const auto neither = [&] {
+        // Neither merge, and both checks say why in the same words.
+        const auto neither = [&](const QString& why) {
             const QString html = text->toHtml();
             QVERIFY(!tables->canMergeHorizontally());
             QVERIFY(!tables->canMergeVertically());
+            QVERIFY2(tables->mergeObstacle(false).startsWith(why), qPrintable(tables->mergeObstacle(false)));
+            QCOMPARE(tables->mergeObstacle(true), tables->mergeObstacle(false));
             tables->mergeHorizontally();
             tables->mergeVertically();
             QCOMPARE(text->toHtml(), html);
         };
         // A caret, a selection inside one table, one from text into one table.
+        const QString one = QStringLiteral("只选中了一个表格。");
         select(editor, first->cellAt(0, 0).firstPosition(), first->cellAt(0, 0).firstPosition());
-        neither();
+        neither(one);
         select(editor, first->cellAt(0, 0).firstPosition(), first->cellAt(1, 1).firstPosition());
-        neither();
+        neither(one);
         select(editor, 0, first->cellAt(1, 1).firstPosition());
-        neither();
+        neither(one);
+        select(editor, 0, 0);
+        neither(QStringLiteral("选中的内容里没有表格。"));
         // Three tables reached.
         QTextCursor end(text);
         end.movePosition(QTextCursor::End);
         editor.setTextCursor(end);
         QTextTable* third = insertTable(editor, 1, 1);
         select(editor, first->cellAt(0, 0).firstPosition(), third->cellAt(0, 0).firstPosition());
-        neither();
+        neither(QStringLiteral("选中了两个以上的表格，一次只能合并两个。"));
         // From all the text before to all after the two still counts as two.
         select(editor, 0, second->lastPosition() + 1);
         QVERIFY(tables->canMergeHorizontally());
+        QCOMPARE(tables->mergeObstacle(false), QString());
     }
 
     // Tables inside a cell stand in that cell's line of text: they join side
@@ -719,6 +736,7 @@ private Q_SLOTS:
         select(editor, inner1->cellAt(0, 0).firstPosition(), inner2->cellAt(0, 1).firstPosition());
         QVERIFY(editor.tableFacet()->canMergeHorizontally());
         QVERIFY(!editor.tableFacet()->canMergeVertically());
+        QVERIFY(editor.tableFacet()->mergeObstacle(true).contains(QStringLiteral("都直接放在正文里")));
         editor.tableFacet()->mergeVertically(); // not possible: nothing changes
         QCOMPARE(tablesOf(editor).size(), 3);
         editor.tableFacet()->mergeHorizontally();
@@ -728,6 +746,7 @@ private Q_SLOTS:
         // other is no pair.
         select(editor, inner1->cellAt(0, 2).firstPosition(), inner1->lastPosition() + 2);
         QVERIFY(!editor.tableFacet()->canMergeHorizontally());
+        QVERIFY(editor.tableFacet()->mergeObstacle(false).startsWith(QStringLiteral("只选中了一个表格。")));
     }
 
     // --- sorting --------------------------------------------------------------

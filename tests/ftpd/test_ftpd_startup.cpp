@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -28,6 +29,32 @@ QByteArray legacyBuild() {
            "ELF old build " +
            QByteArray(reinterpret_cast<const char*>(greeting.utf16()), greeting.size() * 2) + " rest";
 }
+// The names of an ELF64 program's sections; empty for anything else.
+QStringList elfSectionNames(const QByteArray& program) {
+    const auto number = [&](quint64 at, int size) -> quint64 {
+        if (at + size > quint64(program.size()))
+            return 0;
+        quint64 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | quint8(program.at(qsizetype(at) + i));
+        return value;
+    };
+    if (!program.startsWith("\x7f"
+                            "ELF") ||
+        program.size() < 64 || program.at(4) != 2 || program.at(5) != 1) // 64 bits, little-endian
+        return {};
+    const quint64 table = number(0x28, 8), entry = number(0x3a, 2), count = number(0x3c, 2);
+    const quint64 names = number(table + entry * number(0x3e, 2) + 0x18, 8);
+    QStringList found;
+    for (quint64 k = 0; k < count; ++k) {
+        const qsizetype name = qsizetype(names + number(table + k * entry, 4));
+        if (name >= program.size())
+            return {};
+        found << QString::fromLatin1(program.constData() + name);
+    }
+    return found;
+}
+
 QByteArray markedBuild(int generation) {
     return "\x7f"
            "ELF " YZ_FTPD_MARK_PREFIX +
@@ -140,6 +167,16 @@ private Q_SLOTS:
     // The program as built carries its generation, and 砚舟 reads it.
     void theBuiltProgramNamesItsGeneration() {
         QCOMPARE(EmbeddedProgram::generationOf(EmbeddedProgram::bytes()), YZ_FTPD_GENERATION);
+    }
+
+    // The copy 砚舟 writes for the author is stripped: no symbol table and
+    // no debug information, whatever the build type.
+    void theCarriedProgramIsStripped() {
+        const QStringList sections = elfSectionNames(EmbeddedProgram::bytes());
+        QVERIFY2(sections.contains(QStringLiteral(".text")), qPrintable(sections.join(u' ')));
+        QVERIFY2(!sections.contains(QStringLiteral(".symtab")), qPrintable(sections.join(u' ')));
+        QVERIFY2(sections.filter(QRegularExpression(QStringLiteral("^\\.(z?debug|gnu_debug)"))).isEmpty(),
+                 qPrintable(sections.join(u' ')));
     }
 };
 

@@ -9,12 +9,14 @@
 #include "platform/prompter.h"
 #include "platform/scripted_prompter.h"
 #include "platform/system_error_text.h"
+#include "platform/trash.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -309,6 +311,53 @@ private Q_SLOTS:
         QVERIFY(!FileDialogStart::isPseudo(QDir::homePath()));
         QVERIFY(!FileDialogStart::isPseudo(QStringLiteral("/procfs/a.ewd")));
         QVERIFY(!FileDialogStart::isPseudo(QStringLiteral("/device")));
+    }
+
+    // The desktop's trash takes a deletion only where it is found again:
+    // the entry, the trash and the home folder on one disk the machine can
+    // name (the desktop sends whatever lies off the home folder's disk to a
+    // trash at the top of that disk). Elsewhere, and in a chroot whose
+    // mounts do not say, our own 回收站 takes it.
+    void systemTrashOnlyWhereItIsFoundAgain_data() {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<bool>("disksKnown");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("one disk") << "家"
+                                  << "家/.local/share" << true << true;
+        QTest::newRow("disks unknown (chroot)") << "家"
+                                                << "家/.local/share" << false << false;
+        QTest::newRow("trash on another disk") << "家"
+                                               << "移动盘/share" << true << false;
+        QTest::newRow("home on another disk") << "移动盘/家"
+                                              << "家/.local/share" << true << false;
+    }
+    void systemTrashOnlyWhereItIsFoundAgain() {
+        QFETCH(QString, home);
+        QFETCH(QString, dataHome);
+        QFETCH(bool, disksKnown);
+        QFETCH(bool, usable);
+        QTemporaryDir tmp;
+        const QString trash = tmp.filePath(dataHome + QStringLiteral("/Trash"));
+        QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")) &&
+                QDir().mkpath(trash + QStringLiteral("/info")));
+        QVERIFY(QDir().mkpath(tmp.filePath(home)) && QDir().mkpath(tmp.filePath(QStringLiteral("书籍/书"))));
+        const QByteArray oldHome = qgetenv("HOME"), oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", tmp.filePath(home).toUtf8());
+        qputenv("XDG_DATA_HOME", tmp.filePath(dataHome).toUtf8());
+        const Trash::DiskOf machine =
+            disksKnown ? [](const QString& path) {
+                return path.contains(QStringLiteral("/移动盘")) ? QStringLiteral("usb") : QStringLiteral("disk");
+            }
+                       : [](const QString&) { return QString(); };
+        const Trash::DiskOf old = Trash::setDiskOf(machine);
+        const auto restore = qScopeGuard([&] {
+            Trash::setDiskOf(old);
+            qputenv("HOME", oldHome);
+            qputenv("XDG_DATA_HOME", oldDataHome);
+        });
+        QCOMPARE(Trash::usableSystemTrash(tmp.filePath(QStringLiteral("书籍/书"))),
+                 usable ? trash : QString());
     }
 
     void gbkRoundTripAndStrictForm() {

@@ -6,7 +6,10 @@
 #include "progress/writing_tracker.h"
 #include "progress/year_calendar.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -34,6 +37,10 @@ private Q_SLOTS:
     void streaks();
     void bestDayAndBooks();
     void window();
+    void chartFiguresStayApart_data();
+    void chartFiguresStayApart();
+    void emptyDaysFollowADarkPalette();
+    void booksTableTitlesFitALargerFont();
 };
 
 void TestWritingStats::streaks_data() {
@@ -112,6 +119,80 @@ void TestWritingStats::window() {
     QVERIFY(onDisk.load(path));
     QCOMPARE(onDisk.goal(), 2000);
     QVERIFY(window.summary()->text().contains(QStringLiteral("达到目标的日子：1 天")));
+}
+
+// The best day's figure and the goal's never cover each other: a goal above
+// every day puts its line at the top, right under the best day's figure.
+void TestWritingStats::chartFiguresStayApart_data() {
+    QTest::addColumn<qint64>("goal");
+    QTest::addColumn<int>("width");
+    QTest::newRow("goal above every day") << qint64(5000) << 560;
+    QTest::newRow("goal above every day, narrow chart") << qint64(5000) << 120;
+    QTest::newRow("goal as high as the best day") << qint64(300) << 560;
+    QTest::newRow("goal among the days") << qint64(150) << 560;
+}
+
+void TestWritingStats::chartFiguresStayApart() {
+    QFETCH(qint64, goal);
+    QFETCH(int, width);
+    DayBarsChart chart;
+    chart.resize(width, 180);
+    chart.setDays(QDate(2026, 3, 1), {100, 0, 300, 200}, goal);
+    const DayBarsChart::Labels labels = chart.labels();
+    QCOMPARE(labels.mostText, QStringLiteral("最多 300 字"));
+    QCOMPARE(labels.goalText, QStringLiteral("目标 %1").arg(goal));
+    QVERIFY2(!labels.most.intersects(labels.goal), qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6")
+                                                                  .arg(labels.most.x())
+                                                                  .arg(labels.most.y())
+                                                                  .arg(labels.most.width())
+                                                                  .arg(labels.most.height())
+                                                                  .arg(labels.goal.x())
+                                                                  .arg(labels.goal.y())));
+    QVERIFY(chart.rect().contains(labels.most));
+    QVERIFY(chart.rect().contains(labels.goal));
+}
+
+// Under a dark theme a day without writing is a square a shade off the dark
+// ground, not a white one.
+void TestWritingStats::emptyDaysFollowADarkPalette() {
+    const QDate today(2026, 3, 1);
+    YearCalendar calendar;
+    QPalette dark = calendar.palette();
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    calendar.setPalette(dark);
+    calendar.setDays(today, {{today, 500}}, 0);
+    calendar.resize(calendar.sizeHint());
+    const QImage shot = calendar.grab().toImage();
+    const QColor empty = shot.pixelColor(calendar.cellRect(today.addDays(-1)).center());
+    QVERIFY2(empty.lightness() < 80, qPrintable(empty.name()));
+    QVERIFY(empty != dark.color(QPalette::Base)); // still seen as a square
+    QCOMPARE(shot.pixelColor(calendar.cellRect(today).center()), calendar.colourOf(500));
+}
+
+// With a larger system font the columns of figures are as wide as their
+// titles ("手写净增（字）" was cut off).
+void TestWritingStats::booksTableTitlesFitALargerFont() {
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(16);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    QTemporaryDir tmp;
+    const QDate today(2026, 3, 1);
+    FixedClock clock{QDateTime(today, QTime(8, 0))};
+    editor::EditorDocument document;
+    WritingTracker tracker(&document, tmp.filePath(QStringLiteral("写作记录.txt")), &clock,
+                           [] { return QString(); });
+    WritingStatsWindow window(&tracker, &clock);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHeaderView* header = window.books()->horizontalHeader();
+    for (int c = 1; c < 3; ++c)
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(header->sectionSize(c)).arg(header->sectionSizeHint(c))));
 }
 
 QTEST_MAIN(TestWritingStats)

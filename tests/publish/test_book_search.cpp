@@ -18,8 +18,10 @@
 #include "recovery/backup_listing.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void doubleClickOpensTheChapterAtTheHit();
     void searchWindowStaysInFrontAfterAReplace();
     void sensitiveWords();
+    void editListWhereNothingOpensIt();
 };
 
 void TestBookSearch::findsInCatalogOrderWithContext() {
@@ -499,7 +502,7 @@ void TestBookSearch::sensitiveWords() {
     Book book;
     RecordingLauncher launcher;
     const QString list = book.dir.sensitiveWords();
-    SensitiveWordsWindow empty(&book.editor, list, &launcher);
+    SensitiveWordsWindow empty(&book.editor, list, &launcher, &book.prompter);
     QVERIFY(empty.status()->text().contains(QStringLiteral("敏感词.txt")));
     empty.close();
 
@@ -508,7 +511,7 @@ void TestBookSearch::sensitiveWords() {
     book.editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&book.editor));
     const bool modified = book.editor.isModified();
-    SensitiveWordsWindow window(&book.editor, list, &launcher);
+    SensitiveWordsWindow window(&book.editor, list, &launcher, &book.prompter);
     QCOMPARE(window.table()->rowCount(), 2);
     QCOMPARE(window.table()->item(0, 0)->text(), QStringLiteral("拔剑"));
     QCOMPARE(window.table()->item(1, 1)->text(), QStringLiteral("2"));
@@ -524,6 +527,36 @@ void TestBookSearch::sensitiveWords() {
     QTextCursor(book.editor.document().current()).insertText(QStringLiteral("林风"));
     QTest::qWait(600);
     QVERIFY(window.marks()->boxes().isEmpty());
+}
+
+// "编辑词表" on a machine without a program for text files: the author is
+// told where the list is, and has the place copied on asking.
+void TestBookSearch::editListWhereNothingOpensIt() {
+    Book book;
+    RecordingLauncher launcher;
+    launcher.setNothingOpens(true);
+    const QString list = book.dir.sensitiveWords();
+    SensitiveWordsWindow window(&book.editor, list, &launcher, &book.prompter);
+    auto* edit = window.findChild<QPushButton*>(QStringLiteral("编辑词表按钮"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("别的"));
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        book.prompter.clear();
+        book.prompter.queueAnswer(answer);
+        edit->click();
+        QCOMPARE(launcher.files().constLast(), list); // made, and offered to the system
+        QCOMPARE(book.prompter.shown().size(), 1);
+        const MessageRequest told = book.prompter.shown().first().message;
+        QVERIFY2(told.text.contains(QDir::toNativeSeparators(list)), qPrintable(told.text));
+        QVERIFY(told.text.startsWith(QStringLiteral("没有找到能打开词表的程序")));
+        QCOMPARE(told.buttons, MessageButtons::YesNo);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 answer == Answer::Yes ? QDir::toNativeSeparators(list) : QStringLiteral("别的"));
+    }
+    // Opened by its program: nothing more to say.
+    launcher.setNothingOpens(false);
+    book.prompter.clear();
+    edit->click();
+    QVERIFY(book.prompter.shown().isEmpty());
 }
 
 QTEST_MAIN(TestBookSearch)

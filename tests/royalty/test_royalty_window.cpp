@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -62,6 +63,21 @@ private Q_SLOTS:
         QCOMPARE(button->size(), QSize(256, 48));
         QCOMPARE(f.window->findChild<QLabel*>(u"warningLabel"_qs)->text(), u"360等安全软件提醒均为误报！"_qs);
         QVERIFY(f.window->findChild<QLabel*>(u"updateLink"_qs)->text().contains(u">下载升级</a>"_qs));
+    }
+
+    // With a larger system font every column grows with it and no title is
+    // cut off ("买断/保底价" needs more than its 80 pixels at 16 points).
+    void columnsFollowALargerFont() {
+        const QFont usual = QApplication::font();
+        QFont larger = usual;
+        larger.setPointSizeF(16);
+        QApplication::setFont(larger);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+        yz::royalty::LedgerList list(nullptr);
+        for (int c = 0; c < 12; ++c) {
+            QVERIFY2(list.columnWidth(c) >= list.header()->sectionSizeHint(c), qPrintable(C::title(c)));
+            QVERIFY(list.columnWidth(c) > C::width(c));
+        }
     }
 
     void ledgerMenuInTheBarAndOnRightClick() {

@@ -215,16 +215,19 @@ private Q_SLOTS:
             f.action(yz::app::Command::CanMergeColumns)->trigger();
             return f.prompter.messageTexts();
         };
-        // One table only: both false, and neither merge changes anything.
+        // One table only: both false, with the reason, and neither merge
+        // changes anything.
         selectBetween(f, first->cellAt(0, 0).firstPosition(), first->cellAt(1, 1).firstPosition());
-        QCOMPARE(truths(), (QStringList{QStringLiteral("假"), QStringLiteral("假")}));
+        const QString oneTable =
+            QStringLiteral("假：只选中了一个表格。合并要从一个表格选到另一个表格，同时选中两个表格。");
+        QCOMPARE(truths(), (QStringList{oneTable, oneTable}));
         const QString html = f.editor()->document().current()->toHtml();
         f.action(yz::app::Command::MergeRows)->trigger();
         f.action(yz::app::Command::MergeColumns)->trigger();
         QCOMPARE(f.editor()->document().current()->toHtml(), html);
 
         selectBetween(f, first->cellAt(1, 0).firstPosition(), second->cellAt(0, 1).firstPosition());
-        QCOMPARE(truths(), (QStringList{QStringLiteral("真"), QStringLiteral("真")}));
+        QCOMPARE(truths(), QStringList(2, QStringLiteral("真：选中的两个表格可以合并。")));
         f.action(yz::app::Command::MergeRows)->trigger();
         QCOMPARE(tableCount(f), 1);
         QCOMPARE(first->rows(), 3);
@@ -234,7 +237,7 @@ private Q_SLOTS:
         QTextTable* third = tableThroughMenu(f, 2, 1);
         TableTools::setCellText(third, 1, 0, QStringLiteral("丁"));
         selectBetween(f, first->cellAt(0, 0).firstPosition(), third->cellAt(1, 0).firstPosition());
-        QCOMPARE(truths(), (QStringList{QStringLiteral("真"), QStringLiteral("真")}));
+        QCOMPARE(truths(), QStringList(2, QStringLiteral("真：选中的两个表格可以合并。")));
         f.action(yz::app::Command::MergeColumns)->trigger();
         QCOMPARE(tableCount(f), 1);
         QCOMPARE(first->rows(), 3);

@@ -15,7 +15,10 @@
 #include "royalty/royalty_window_host.h"
 #include "transfer/transfer_commands.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -516,6 +519,17 @@ private Q_SLOTS:
 
         f.action(yz::app::Command::OpenDataFolder)->trigger();
         QCOMPARE(f.launcher.urls().constLast(), QUrl::fromLocalFile(f.app->dataDir().root()));
+        QVERIFY(f.prompter.shown().isEmpty());
+        // Where no file manager opens it, the folder is named and its place
+        // copied on asking.
+        f.launcher.setNothingOpens(true);
+        f.prompter.queueAnswer(Answer::Yes);
+        f.action(yz::app::Command::OpenDataFolder)->trigger();
+        const QString root = QDir::toNativeSeparators(f.app->dataDir().root());
+        QCOMPARE(f.prompter.messageTexts().size(), 1);
+        QVERIFY2(f.prompter.messageTexts().first().contains(QStringLiteral("数据文件夹在：\n") + root),
+                 qPrintable(f.prompter.messageTexts().first()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), root);
     }
 };
 

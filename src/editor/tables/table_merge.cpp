@@ -43,32 +43,57 @@ bool standsAlone(QTextTable* table) {
     return table->parentFrame() == table->document()->rootFrame();
 }
 
-} // namespace
-
-std::pair<QTextTable*, QTextTable*> TableMerge::chosenPair(const QTextCursor& selection) {
+// Every table the selection reaches into, in reading order; a third one
+// ends the search, as no merge takes more than two.
+QList<QTextTable*> reachedTables(const QTextCursor& selection) {
+    QList<QTextTable*> chosen;
     QTextDocument* text = selection.document();
     if (!text)
-        return {nullptr, nullptr};
+        return chosen;
     const int start = selection.selectionStart(), end = selection.selectionEnd();
-    QList<QTextTable*> chosen;
     for (QTextTable* table : TableFormulas::tables(text)) {
         if (reachesInto(table, start, end))
             chosen.append(table);
         if (chosen.size() > 2)
-            return {nullptr, nullptr};
+            break;
     }
+    return chosen;
+}
+
+} // namespace
+
+std::pair<QTextTable*, QTextTable*> TableMerge::chosenPair(const QTextCursor& selection) {
+    const QList<QTextTable*> chosen = reachedTables(selection);
     if (chosen.size() != 2 || contains(chosen.at(0), chosen.at(1)) || contains(chosen.at(1), chosen.at(0)))
         return {nullptr, nullptr};
     return {chosen.at(0), chosen.at(1)};
 }
 
+QString TableMerge::obstacle(const QTextCursor& selection, bool vertically) {
+    const QString how = QStringLiteral("合并要从一个表格选到另一个表格，同时选中两个表格。");
+    const QList<QTextTable*> chosen = reachedTables(selection);
+    // A caret or a selection within one cell reaches into no table, yet the
+    // author sees one table chosen.
+    if (chosen.isEmpty() && !selection.currentTable())
+        return QStringLiteral("选中的内容里没有表格。") + how;
+    if (chosen.size() <= 1)
+        return QStringLiteral("只选中了一个表格。") + how;
+    if (chosen.size() > 2)
+        return QStringLiteral("选中了两个以上的表格，一次只能合并两个。");
+    if (contains(chosen.at(0), chosen.at(1)) || contains(chosen.at(1), chosen.at(0)))
+        return QStringLiteral("选中的一个表格在另一个表格的单元格里，不能合并。");
+    if (vertically && !(standsAlone(chosen.at(0)) && standsAlone(chosen.at(1))))
+        return QStringLiteral("选中的表格有一个不是直接放在正文里，而在别的表格的单元格里；"
+                              "纵向合并要求两个表格都直接放在正文里。");
+    return QString();
+}
+
 bool TableMerge::canMergeHorizontally(const QTextCursor& selection) {
-    return chosenPair(selection).first != nullptr;
+    return obstacle(selection, false).isEmpty();
 }
 
 bool TableMerge::canMergeVertically(const QTextCursor& selection) {
-    const auto [first, second] = chosenPair(selection);
-    return first && standsAlone(first) && standsAlone(second);
+    return obstacle(selection, true).isEmpty();
 }
 
 bool TableMerge::mergeHorizontally(const QTextCursor& selection) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <utility>
 
 class QTextCursor;
@@ -21,6 +22,9 @@ public:
     // Also requires each table to stand as a block of its own in the text
     // rather than inside a line of a table cell.
     static bool canMergeVertically(const QTextCursor& selection);
+    // Why the selection cannot be merged, in words for the author (what is
+    // chosen and what a merge needs); empty when it can.
+    static QString obstacle(const QTextCursor& selection, bool vertically);
 
     // The second table's columns to the right of the first's. One edit
     // block; false (nothing changed) when two tables are not chosen.
