@@ -132,7 +132,10 @@ Reply FileOperations::modificationTime(const QString& cwd, const QString& argume
         refused.code)
         return refused;
     const QFileInfo info(m_folder.diskPath(target));
-    return {213, QString::fromLatin1(Listing::timeStamp(info.lastModified()))};
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid())
+        return {550, QStringLiteral("无法读取修改时间")};
+    return {213, QString::fromLatin1(Listing::timeStamp(modified))};
 }
 
 Reply FileOperations::facts(const QString& cwd, const QString& argument) const {
@@ -201,8 +204,12 @@ Reply FileOperations::listing(const QString& cwd, const QString& argument, ListK
     for (const QFileInfo& entry : entries) {
         if (Listing::unlistable(entry.fileName()))
             continue;
-        // Links that lead out of the folder (or nowhere) are not shown.
-        if (entry.isSymLink() && !m_folder.containsCanonical(entry.canonicalFilePath()))
+        // Links that lead out of the folder (or nowhere, or round in a
+        // circle) are not shown, nor anything that cannot be looked at: a
+        // listing line is made only of what the disk told.
+        if (entry.isSymLink() && !m_folder.leadsInside(entry.filePath()))
+            continue;
+        if (!entry.exists() || !entry.lastModified().isValid())
             continue;
         switch (kind) {
         case ListKind::Long:
@@ -226,7 +233,7 @@ Reply FileOperations::fileToSend(const QString& cwd, const QString& argument, QS
     const QFileInfo info(m_folder.diskPath(target));
     if (!info.isFile())
         return {550, QStringLiteral("不是文件")};
-    diskPath = info.canonicalFilePath();
+    diskPath = AccessFolder::canonical(info.filePath());
     return {};
 }
 
@@ -241,7 +248,7 @@ Reply FileOperations::fileToReceive(const QString& cwd, const QString& argument,
     const QFileInfo info(m_folder.diskPath(resolved.path));
     if (info.isDir())
         return {550, QStringLiteral("同名目录已存在")};
-    diskPath = info.isSymLink() ? info.canonicalFilePath() : info.filePath();
+    diskPath = info.isSymLink() ? AccessFolder::canonical(info.filePath()) : info.filePath();
     return {};
 }
 

@@ -7,6 +7,7 @@ import errno
 import ftplib
 import io
 import os
+import re
 import select
 import socket
 import sys
@@ -221,6 +222,107 @@ class FullDisk(ServerCase):
             # What fits is stored and confirmed.
             ftp.storbinary("STOR books/shuji.zip", io.BytesIO(b"x" * self.limit))
         self.assertEqual(os.path.getsize(path), self.limit)
+        self.assertTrue(self.server.alive())
+
+
+class ListingFuzz(ServerCase):
+    """Listings, MDTM and MLST over folders full of entries the disk cannot
+    describe: circles of links, dangling links, sockets, pipes, strange
+    names and times. Every line sent is well formed and made of what the
+    disk said, never of anything else in the server's memory."""
+
+    LONG = re.compile(r"^[-d][-rwx]{9} 1 ftp ftp +\d+ (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                      r"[ \d]\d ( \d{4}|\d\d:\d\d) \S.*$")
+    FACTS = re.compile(r"^type=(file;size=\d+|dir);(modify=\d{14};)?perm=[a-z]+; \S.*$")
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "share")
+        os.makedirs(self.root)
+        self.server = Server(PROGRAM, self.tmp.name, self.root)
+
+    def fill(self, folder, rng, count):
+        made = []
+
+        def name():
+            kind = rng.randrange(5)
+            if kind == 0:
+                return os.fsencode("名%d" % rng.randrange(10**6))
+            if kind == 1:
+                return b"bad\xff\xfe%d" % rng.randrange(10**6)  # not UTF-8
+            if kind == 2:
+                return (b"x%d" % rng.randrange(10**6)).ljust(255, b"y")
+            if kind == 3:
+                return b"-la %d" % rng.randrange(10**6)
+            return b"plain%d" % rng.randrange(10**6)
+
+        for _ in range(count):
+            path = os.path.join(os.fsencode(folder), name())
+            kind = rng.randrange(9)
+            try:
+                if kind == 0:  # a circle of two links
+                    other = path + b".other"
+                    os.symlink(os.path.basename(other), path)
+                    os.symlink(os.path.basename(path), other)
+                    made.append(other)
+                elif kind == 1:
+                    os.symlink(os.path.basename(path), path)  # a link to itself
+                elif kind == 2:
+                    os.symlink(b"nowhere-" + os.path.basename(path), path)
+                elif kind == 3:
+                    os.mkfifo(path)
+                elif kind == 4:
+                    s = socket.socket(socket.AF_UNIX)
+                    s.bind(path)
+                    s.close()
+                elif kind == 5:
+                    os.mkdir(path, 0)
+                else:
+                    with open(path, "wb") as f:
+                        f.write(b"x" * rng.randrange(100))
+                    # Times from 1901 to past 2100; the file system clamps what it cannot keep.
+                    stamp = rng.choice([-(2**31), -1, 0, 2**31 - 1, 2**33, rng.randrange(-(2**31), 2**33)])
+                    os.utime(path, ns=(stamp * 10**9, stamp * 10**9), follow_symlinks=False)
+            except OSError:
+                continue
+            made.append(path)
+        return made
+
+    def test_every_line_is_well_formed(self):
+        import random
+        rng = random.Random(20240611)
+        made = self.fill(self.root, rng, 60)
+        os.mkdir(os.path.join(self.root, "sub"))
+        made += self.fill(os.path.join(self.root, "sub"), rng, 30)
+        self.assertGreater(len(made), 80)
+        with self.client() as ftp:
+            ftp.encoding = "utf-8"
+            for folder in ("/", "/sub"):
+                for verb, pattern in (("LIST", self.LONG), ("MLSD", self.FACTS)):
+                    raw = io.BytesIO()
+                    ftp.retrbinary("%s %s" % (verb, folder), raw.write)
+                    lines = raw.getvalue().split(b"\r\n")
+                    self.assertEqual(lines[-1], b"")
+                    for line in lines[:-1]:
+                        with self.subTest(verb=verb, line=line[:80]):
+                            self.assertRegex(line.decode("utf-8"), pattern)
+            # One by one, by the names the disk has, as far as they are UTF-8.
+            for path in made:
+                relative = os.path.relpath(path, os.fsencode(self.root))
+                try:
+                    argument = relative.decode("utf-8")
+                except UnicodeDecodeError:
+                    continue
+                with self.subTest(name=argument[:40]):
+                    try:
+                        self.assertRegex(ftp.sendcmd("MDTM " + argument), r"^213 \d{14}$")
+                    except ftplib.error_perm as refused:
+                        self.assertEqual(str(refused)[:3], "550")
+                    try:
+                        facts = ftp.sendcmd("MLST " + argument).split("\n")
+                        self.assertRegex(facts[1].strip(), self.FACTS)
+                    except ftplib.error_perm as refused:
+                        self.assertEqual(str(refused)[:3], "550")
         self.assertTrue(self.server.alive())
 
 
