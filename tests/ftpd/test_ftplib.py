@@ -468,46 +468,85 @@ def greeting_of(s, timeout=10):
 
 class ConnectionLimit(ServerCase):
     def test_a_burst_of_two_hundred_connections(self):
-        # All at once, as a burst of clients would: each gets its answer
-        # (welcome or 421), none is left waiting in a full listen queue.
+        # All at once, as a burst of clients would, from twenty addresses:
+        # each gets its answer (welcome or 421), none is left waiting in a
+        # full listen queue.
         socks = []
-        for _ in range(200):
+        for i in range(200):
             s = socket.socket()
             s.setblocking(False)
+            s.bind(("127.0.0.%d" % (2 + i % 20), 0))
             s.connect_ex(("127.0.0.1", self.server.port))
             socks.append(s)
         for s in socks:
             select.select([], [s], [], 10)
-        welcomes = [greeting_of(s)[:3] for s in socks]
-        self.assertEqual(welcomes.count(b"220"), 10)
-        self.assertEqual(welcomes.count(b"421"), 190)
+        # Each newcomer takes the place of the quietest: all are welcomed,
+        # and all but the last ten give their places up again (or are
+        # refused at once when the server saw them together).
+        time.sleep(1)
+        answers = []
+        for s in socks:
+            got = b""
+            while b"421" not in got:
+                more = greeting_of(s, 0.2)
+                if not more:
+                    break
+                got += more
+            answers.append(got)
+        self.assertEqual(sum(1 for got in answers if b"421" not in got), 10)
         for s in socks:
             s.close()
         time.sleep(0.3)
         with self.client() as ftp:
             self.assertEqual(ftp.pwd(), "/")
 
+    def test_one_address_cannot_take_every_place(self):
+        socks = [socket.create_connection(("127.0.0.1", self.server.port), source_address=("127.0.0.2", 0))
+                 for _ in range(10)]
+        welcomes = [greeting_of(s)[:3] for s in socks]
+        self.assertEqual(welcomes.count(b"220"), 4)  # a third of the places, rounded up
+        with self.client() as ftp:  # the fifth from there is refused, one from elsewhere is not
+            self.assertEqual(ftp.pwd(), "/")
+        for s in socks:
+            s.close()
+
     def test_strangers_give_way_to_the_author(self):
-        # Ten connections that never log in but keep talking: once they have
-        # had their time, a new connection takes the place of the oldest,
-        # and logged-in sessions have places of their own.
-        squatters = [self.client(login=False) for _ in range(10)]
-        with self.assertRaises(ftplib.error_temp):
-            self.client()
-        deadline = time.monotonic() + 5.5
-        while time.monotonic() < deadline:
-            for ftp in squatters:
-                ftp.voidcmd("NOOP")
-            time.sleep(0.5)
+        # Ten connections from other addresses that never log in but keep
+        # talking: each newcomer takes the place of the one that has gone
+        # longest without sending USER or PASS, and logged-in sessions have
+        # places of their own.
+        squatters = []
+        for i in range(10):
+            ftp = ftplib.FTP(source_address=("127.0.0.%d" % (2 + i), 0))
+            ftp.connect("127.0.0.1", self.server.port, timeout=20)
+            squatters.append(ftp)
+        for ftp in squatters:
+            ftp.voidcmd("NOOP")  # talking, but not logging in
         authors = [self.client() for _ in range(10)]
         for ftp in authors:
             self.assertEqual(ftp.pwd(), "/")
+        # The first author took the place of the quietest (the first to
+        # come); the rest came from an address that had logged in, which has
+        # places of its own.
+        with self.assertRaises((ftplib.error_temp, EOFError, ConnectionError)):
+            squatters[0].voidcmd("NOOP")
+        for ftp in squatters[1:]:
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
         with self.assertRaises((ftplib.error_temp, EOFError, ConnectionError)):
             self.client()  # the eleventh logged-in session is one too many
         for ftp in authors:
             ftp.quit()
         for ftp in squatters:
             ftp.close()
+
+    def test_a_silent_connection_is_closed(self):
+        s = socket.create_connection(("127.0.0.1", self.server.port), source_address=("127.0.0.2", 0))
+        self.assertEqual(greeting_of(s)[:3], b"220")
+        s.sendall(b"NOOP\r\n")
+        self.assertEqual(greeting_of(s)[:3], b"200")
+        # Nothing towards a login: closed after some seconds with 421.
+        self.assertEqual(greeting_of(s, 30)[:3], b"421")
+        s.close()
 
     def test_a_client_that_never_reads_cannot_swell_the_server(self):
         before = self.server.memory_kb()
