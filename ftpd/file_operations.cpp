@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace yz::ftpd {
 
@@ -171,12 +172,21 @@ Reply FileOperations::renameTo(const QString& cwd, const QString& from, const QS
         return {550, QStringLiteral("无法重命名到此位置")};
     const QString source = m_folder.diskPath(from);
     const QString destination = m_folder.diskPath(resolved.path);
-    // Never over an existing item: a rename must not destroy another file.
-    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
-        return {550, QStringLiteral("目标已存在")};
+    // Over an existing file only for an account that may delete too, and
+    // then in one step (rename(2) replaces it atomically), so a new backup
+    // takes the old one's name without a moment in which the name is
+    // missing or holds a torn file. Never over a folder, nor a folder over
+    // anything.
+    const QFileInfo existing(destination);
+    if (existing.exists() || existing.isSymLink()) {
+        const bool folderInvolved = (existing.isDir() && !existing.isSymLink()) || QFileInfo(source).isDir();
+        if (!m_rights.remove || folderInvolved)
+            return {550, QStringLiteral("目标已存在")};
+    }
     if (resolved.path.startsWith(from + u'/'))
         return {550, QStringLiteral("不能把目录移入它自己")};
-    if (!QDir().rename(source, destination))
+    // rename(2) itself: Qt's rename never replaces an existing file.
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0)
         return {550, QStringLiteral("重命名失败")};
     return {250, QStringLiteral("重命名成功")};
 }

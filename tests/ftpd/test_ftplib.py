@@ -10,6 +10,7 @@ import os
 import re
 import select
 import socket
+import subprocess
 import sys
 import tempfile
 import time
@@ -223,6 +224,51 @@ class FullDisk(ServerCase):
             ftp.storbinary("STOR books/shuji.zip", io.BytesIO(b"x" * self.limit))
         self.assertEqual(os.path.getsize(path), self.limit)
         self.assertTrue(self.server.alive())
+
+    def test_full_a_megabyte_into_a_long_upload(self):
+        # The client is still sending when the disk fills: it reads the
+        # answer, 452, not a connection reset under its feet.
+        with self.client() as ftp:
+            with self.assertRaises(ftplib.error_temp) as refused:
+                ftp.storbinary("STOR books/shuji.zip", io.BytesIO(os.urandom(32 << 20)))
+            self.assertEqual(str(refused.exception)[:3], "452")
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
+        self.assertEqual(os.listdir(os.path.join(self.root, "books")), [])
+
+
+class RealFullDisk(ServerCase):
+    """The same on a file system that is really full: a small tmpfs, where
+    the machine allows mounting one (as root, outside most containers)."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "share")
+        os.makedirs(self.root)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", self.root],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.tmp.cleanup()
+            self.skipTest("no small file system can be mounted here")
+        os.makedirs(os.path.join(self.root, "books"))
+        with open(os.path.join(self.root, "books", "shuji.zip"), "wb") as f:
+            f.write(b"old backup" * 1000)
+        self.server = Server(PROGRAM, self.tmp.name, self.root)
+
+    def tearDown(self):
+        code = self.server.stop()
+        subprocess.run(["umount", "-l", self.root], capture_output=True)
+        self.tmp.cleanup()
+        self.assertEqual(code, 0)
+
+    def test_full_half_way(self):
+        with self.client() as ftp:
+            with self.assertRaises(ftplib.error_temp) as refused:
+                ftp.storbinary("STOR books/shuji.zip", io.BytesIO(os.urandom(16 << 20)))
+            self.assertEqual(str(refused.exception)[:3], "452")
+            # The space of the torn upload is free again: a backup that fits goes in.
+            ftp.storbinary("STOR books/shuji.zip", io.BytesIO(b"new" * 300000))
+        with open(os.path.join(self.root, "books", "shuji.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"new" * 300000)
 
 
 class ListingFuzz(ServerCase):
@@ -624,6 +670,20 @@ class Rights(ServerCase):
                          ["books", "escape_dir", "escape_file", "inside.txt", "link_inside"])
 
 
+class RenameWithoutDeleting(ServerCase):
+    limits = {"delete": False}
+
+    def test_no_rename_over_a_file_without_the_right_to_delete(self):
+        with open(os.path.join(self.root, "books", "a.zip"), "wb") as f:
+            f.write(b"a")
+        with self.client() as ftp:
+            with self.assertRaises(ftplib.error_perm):
+                ftp.rename("inside.txt", "books/a.zip")
+            ftp.rename("inside.txt", "books/b.txt")  # onto a free name it may
+        with open(os.path.join(self.root, "books", "a.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"a")
+
+
 class Commands(ServerCase):
     def test_the_commands_clients_use(self):
         payload = os.urandom(100000)
@@ -658,9 +718,16 @@ class Commands(ServerCase):
             ftp.rename("书籍.zip", "旧书籍.zip")
             with open(os.path.join(self.root, "备份", "另一个.zip"), "wb") as f:
                 f.write(b"other")
-            with self.assertRaises(ftplib.error_perm):
-                ftp.rename("旧书籍.zip", "另一个.zip")  # never over an existing file
-            ftp.delete("旧书籍.zip")
+            # Over an existing file in one step (the account may delete);
+            # never over a folder, nor a folder over a file.
+            ftp.rename("旧书籍.zip", "另一个.zip")
+            with open(os.path.join(self.root, "备份", "另一个.zip"), "rb") as f:
+                self.assertEqual(f.read(), payload + b"tail")
+            ftp.mkd("文件夹")
+            for source, target in (("另一个.zip", "文件夹"), ("文件夹", "另一个.zip")):
+                with self.assertRaises(ftplib.error_perm):
+                    ftp.rename(source, target)
+            ftp.rmd("文件夹")
             ftp.delete("另一个.zip")
             ftp.sendcmd("CDUP")
             ftp.rmd("备份")
