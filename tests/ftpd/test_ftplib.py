@@ -199,6 +199,47 @@ class UploadFaults(ServerCase):
         self.assertEqual(os.listdir(os.path.join(self.root, "books")), [])
 
 
+class UploadTemporaries(ServerCase):
+    def test_names_up_to_the_file_systems_limit(self):
+        for name in ("名" * 80 + ".zip", "x" * 255, "书" * 84 + "abc"):  # 244, 255 and 255 bytes
+            with self.subTest(length=len(name.encode())):
+                payload = os.urandom(1000)
+                with self.client() as ftp:
+                    ftp.encoding = "utf-8"
+                    ftp.storbinary("STOR books/" + name, io.BytesIO(payload))
+                    ftp.storbinary("STOR books/" + name, io.BytesIO(payload[::-1]))  # replacing it too
+                with open(os.path.join(self.root, "books", name), "rb") as f:
+                    self.assertEqual(f.read(), payload[::-1])
+        self.assertEqual(len(os.listdir(os.path.join(self.root, "books"))), 3)
+
+    def test_a_killed_servers_temporaries_go_at_the_next_start(self):
+        books = os.path.join(self.root, "books")
+        ftp = self.client()
+        ftp.voidcmd("TYPE I")
+        data = ftp.transfercmd("STOR books/shuji.zip")
+        data.sendall(os.urandom(100000))
+        time.sleep(0.5)
+        [temporary] = os.listdir(books)
+        # Another server started on the same folder meanwhile leaves the
+        # temporary of an upload under way alone.
+        other_dir = os.path.join(self.tmp.name, "other")
+        os.makedirs(other_dir)
+        other = Server(PROGRAM, other_dir, self.root)
+        self.assertEqual(other.stop(), 0)
+        self.assertEqual(os.listdir(books), [temporary])
+        # Killed in the middle of the upload: the temporary stays behind,
+        # until a server starts on the folder again.
+        self.server.process.kill()
+        self.server.process.wait()
+        data.close()
+        ftp.close()
+        self.assertEqual(os.listdir(books), [temporary])
+        self.server.log.close()
+        self.server = Server(PROGRAM, self.tmp.name, self.root)
+        self.assertEqual(os.listdir(books), [])
+        self.assertIn("已清除 1 个上次中断的上传留下的临时文件", self.server.log_text())
+
+
 class FullDisk(ServerCase):
     def setUp(self):
         # A disk that is full 1 MB into a file.
