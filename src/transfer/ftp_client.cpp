@@ -350,25 +350,25 @@ bool FtpClient::uploadWithoutRenaming(QFile& file, const QString& remotePath, co
     const QString newest = newestOf(remotePath);
     const bool first = newest == remotePath && !mayExist(remotePath);
     const QString target = first || newest != remotePath ? remotePath : alternateOf(remotePath);
-    const QByteArray removePartial = "*DELE " + partial.toUtf8();
     // The older copy makes way (it may be missing); then the whole new one
     // is renamed onto the free name, or sent again where renaming is not granted.
     bool placed =
         runCommands({"*DELE " + target.toUtf8(), "RNFR " + partial.toUtf8(), "RNTO " + target.toUtf8()});
     if (!placed)
         placed = send(file, target);
-    const QString error = m_lastError;
-    const QString technical = m_technicalError;
+    // Then the marker names it: until that write has succeeded the download
+    // takes the one before, which is whole.
+    bool done = placed;
     if (placed && !first)
-        placed = writeSmallFile(markerOf(remotePath), fileNameOf(target).toUtf8() + '\n');
+        done = writeSmallFile(markerOf(remotePath), fileNameOf(target).toUtf8() + '\n');
     else if (placed)
         runCommands({"*DELE " + markerOf(remotePath).toUtf8()});
-    const QString markerError = m_lastError;
-    const QString markerTechnical = m_technicalError;
-    runCommands({removePartial});
-    m_lastError = placed ? QString() : (error.isEmpty() ? markerError : error);
-    m_technicalError = placed ? QString() : (technical.isEmpty() ? markerTechnical : technical);
-    return placed;
+    const QString error = done ? QString() : m_lastError;
+    const QString technical = done ? QString() : m_technicalError;
+    runCommands({"*DELE " + partial.toUtf8()});
+    m_lastError = error;
+    m_technicalError = technical;
+    return done;
 }
 
 bool FtpClient::download(const QString& remotePath, const QString& localPath, const Check& check) {
