@@ -654,7 +654,8 @@ class ConnectionLimit(ServerCase):
             except OSError:
                 break  # closed on us: as good
         self.assertLess(sent, 100 << 20)
-        self.assertLess(self.server.memory_kb() - before, 64 * 1024)
+        if not os.environ.get("YZ_SANITIZED"):  # ASan holds freed memory back
+            self.assertLess(self.server.memory_kb() - before, 64 * 1024)
         s.close()
         with self.client() as ftp:
             self.assertEqual(ftp.pwd(), "/")
