@@ -2,9 +2,26 @@
 
 #include "virtual_path.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <climits>
+#include <cstdlib>
 
 namespace yz::ftpd {
+
+QString AccessFolder::canonical(const QString& diskPath) {
+    // realpath(3) rather than QFileInfo::canonicalFilePath(): the latter
+    // gives a path even for links that lead round in a circle, which no
+    // one can open, stat or list.
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(diskPath).constData(), resolved))
+        return {};
+    return QFile::decodeName(resolved);
+}
+
+bool AccessFolder::leadsInside(const QString& diskPath) const {
+    return containsCanonical(canonical(diskPath));
+}
 
 AccessFolder::AccessFolder(const QString& folder) {
     const QFileInfo info(folder);
@@ -29,20 +46,19 @@ bool AccessFolder::containsCanonical(const QString& canonicalPath) const {
 bool AccessFolder::existsInside(const QString& virtualPath) const {
     if (!isValid())
         return false;
-    // canonicalFilePath() follows every link on the way and is empty for a
-    // dangling one.
-    return containsCanonical(QFileInfo(diskPath(virtualPath)).canonicalFilePath());
+    // Every link on the way followed; empty for a dangling or circular one.
+    return leadsInside(diskPath(virtualPath));
 }
 
 bool AccessFolder::creatableInside(const QString& virtualPath) const {
     if (!isValid() || virtualPath == u"/")
         return false;
     const QFileInfo parent(diskPath(VirtualPath::parent(virtualPath)));
-    if (!parent.isDir() || !containsCanonical(parent.canonicalFilePath()))
+    if (!parent.isDir() || !leadsInside(parent.filePath()))
         return false;
     const QFileInfo item(diskPath(virtualPath));
     if (item.isSymLink())
-        return containsCanonical(item.canonicalFilePath()); // dangling: empty, refused
+        return leadsInside(item.filePath()); // dangling or circular: refused
     return true;
 }
 

@@ -28,6 +28,12 @@ public:
     // True when a canonical disk path is the root or lies below it. A sibling
     // whose name merely begins with the root's name is outside.
     bool containsCanonical(const QString& canonicalPath) const;
+    // The item at a disk path, every link followed, exists and lies inside.
+    bool leadsInside(const QString& diskPath) const;
+
+    // The real path with every link followed; empty when there is none
+    // (missing, dangling, a circle of links).
+    static QString canonical(const QString& diskPath);
 
 private:
     QString m_root; // canonical, no trailing separator except for "/"

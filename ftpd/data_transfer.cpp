@@ -135,13 +135,21 @@ void DataTransfer::drain() {
         const qint64 got = m_socket->read(m_buffer.data(), m_buffer.size());
         if (got <= 0)
             break;
+        m_stall->start();
+        if (!m_writeFailure.isEmpty())
+            continue; // dropped: the file has already failed
         if (!m_target->write(m_buffer.constData(), got)) {
+            // The client is still sending: a reset now would reach it as a
+            // broken connection, and the reason (a full disk, say) would be
+            // lost. The partial file goes at once, giving its space back;
+            // the rest is read and dropped until the client's end, and then
+            // the failure is answered on the control connection.
             m_outOfSpace = m_target->outOfSpace();
-            finish(false, true, m_target->errorString());
-            return;
+            m_writeFailure = m_target->errorString();
+            m_target->discard();
+            continue;
         }
         m_bytes += got;
-        m_stall->start();
     }
 }
 
@@ -158,6 +166,10 @@ void DataTransfer::connectionEnded() {
     drain();
     if (m_done)
         return;
+    if (!m_writeFailure.isEmpty()) {
+        finish(false, true, m_writeFailure);
+        return;
+    }
     // A connection reset half-way ends an upload just as a close does for
     // Qt; the kernel still knows which it was.
     if (m_wasReset && m_wasReset()) {

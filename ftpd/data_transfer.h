@@ -71,6 +71,7 @@ private:
     bool m_sourceDone = false;
     bool m_done = false;
     bool m_outOfSpace = false;
+    QString m_writeFailure; // an upload whose file failed: the rest is dropped
 };
 
 } // namespace yz::ftpd

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace yz::ftpd {
 
@@ -132,7 +133,10 @@ Reply FileOperations::modificationTime(const QString& cwd, const QString& argume
         refused.code)
         return refused;
     const QFileInfo info(m_folder.diskPath(target));
-    return {213, QString::fromLatin1(Listing::timeStamp(info.lastModified()))};
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid())
+        return {550, QStringLiteral("无法读取修改时间")};
+    return {213, QString::fromLatin1(Listing::timeStamp(modified))};
 }
 
 Reply FileOperations::facts(const QString& cwd, const QString& argument) const {
@@ -168,12 +172,21 @@ Reply FileOperations::renameTo(const QString& cwd, const QString& from, const QS
         return {550, QStringLiteral("无法重命名到此位置")};
     const QString source = m_folder.diskPath(from);
     const QString destination = m_folder.diskPath(resolved.path);
-    // Never over an existing item: a rename must not destroy another file.
-    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
-        return {550, QStringLiteral("目标已存在")};
+    // Over an existing file only for an account that may delete too, and
+    // then in one step (rename(2) replaces it atomically), so a new backup
+    // takes the old one's name without a moment in which the name is
+    // missing or holds a torn file. Never over a folder, nor a folder over
+    // anything.
+    const QFileInfo existing(destination);
+    if (existing.exists() || existing.isSymLink()) {
+        const bool folderInvolved = (existing.isDir() && !existing.isSymLink()) || QFileInfo(source).isDir();
+        if (!m_rights.remove || folderInvolved)
+            return {550, QStringLiteral("目标已存在")};
+    }
     if (resolved.path.startsWith(from + u'/'))
         return {550, QStringLiteral("不能把目录移入它自己")};
-    if (!QDir().rename(source, destination))
+    // rename(2) itself: Qt's rename never replaces an existing file.
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0)
         return {550, QStringLiteral("重命名失败")};
     return {250, QStringLiteral("重命名成功")};
 }
@@ -201,8 +214,12 @@ Reply FileOperations::listing(const QString& cwd, const QString& argument, ListK
     for (const QFileInfo& entry : entries) {
         if (Listing::unlistable(entry.fileName()))
             continue;
-        // Links that lead out of the folder (or nowhere) are not shown.
-        if (entry.isSymLink() && !m_folder.containsCanonical(entry.canonicalFilePath()))
+        // Links that lead out of the folder (or nowhere, or round in a
+        // circle) are not shown, nor anything that cannot be looked at: a
+        // listing line is made only of what the disk told.
+        if (entry.isSymLink() && !m_folder.leadsInside(entry.filePath()))
+            continue;
+        if (!entry.exists() || !entry.lastModified().isValid())
             continue;
         switch (kind) {
         case ListKind::Long:
@@ -226,7 +243,7 @@ Reply FileOperations::fileToSend(const QString& cwd, const QString& argument, QS
     const QFileInfo info(m_folder.diskPath(target));
     if (!info.isFile())
         return {550, QStringLiteral("不是文件")};
-    diskPath = info.canonicalFilePath();
+    diskPath = AccessFolder::canonical(info.filePath());
     return {};
 }
 
@@ -241,7 +258,7 @@ Reply FileOperations::fileToReceive(const QString& cwd, const QString& argument,
     const QFileInfo info(m_folder.diskPath(resolved.path));
     if (info.isDir())
         return {550, QStringLiteral("同名目录已存在")};
-    diskPath = info.isSymLink() ? info.canonicalFilePath() : info.filePath();
+    diskPath = info.isSymLink() ? AccessFolder::canonical(info.filePath()) : info.filePath();
     return {};
 }
 

@@ -2,12 +2,14 @@
 
 #include "upload_target.h"
 
+#include "data_address.h"
 #include "ftp_session.h"
 #include "reply.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace yz::ftpd {
 
@@ -66,6 +68,12 @@ FtpServer::Failure FtpServer::start(const ServerSettings& settings, QString* err
     m_folder = std::move(folder);
     m_guard = std::make_unique<LoginGuard>(settings.failDelayMs);
     m_passwords = std::make_unique<PasswordCache>();
+    m_checks = std::make_unique<PasswordChecks>(*m_guard, *m_passwords);
+    connect(m_checks.get(), &PasswordChecks::logLine, this, &FtpServer::logLine);
+    m_sweep = new QTimer(m_listener);
+    m_sweep->setInterval(1000);
+    connect(m_sweep, &QTimer::timeout, this, &FtpServer::sweepQuiet);
+    m_sweep->start();
     connect(m_listener, &QTcpServer::newConnection, this, &FtpServer::acceptConnections);
     Q_EMIT logLine(QStringLiteral("FTP服务已启动，端口 %1，访问目录 %2，监听地址 %3")
                        .arg(m_listener->serverPort())
@@ -90,6 +98,8 @@ void FtpServer::stop() {
     m_order.clear();
     delete m_listener;
     m_listener = nullptr;
+    m_sweep = nullptr;
+    m_checks.reset();
     m_folder.reset();
     m_guard.reset();
     m_passwords.reset();
@@ -98,40 +108,86 @@ void FtpServer::stop() {
 }
 
 namespace {
-// A connection not yet logged in that has had this long gives way to a new
-// one when the places for logins are taken: a stranger cannot hold them,
-// and an author's connection gets time enough to log in.
-constexpr qint64 GiveWayAfterMs = 5000;
+// Before the login a connection must keep moving towards it: when the
+// strangers' places are taken, a newcomer takes the place of the one that
+// has gone longest without sending USER or PASS (or having an answer), and
+// one that has sent neither for this long is closed in any case. So
+// strangers who connect and say nothing, or a byte at a time, cannot hold
+// the places, while a client that logs in straight away is never the quietest.
+constexpr qint64 CloseQuietMs = 10000;
 } // namespace
+
+QString FtpServer::placeRefusal(const QString& address, bool known) {
+    // Connections still logging in are counted apart from logged-in
+    // sessions, each up to the limit; addresses that logged in before have
+    // places of their own, which strangers can neither fill nor take.
+    const int places = m_settings.maxConnections;
+    // No one address may hold more than a third of the strangers' places.
+    const int perAddress = qMax(1, (places + 2) / 3);
+    QList<FtpSession*> strangers;
+    int knownWaiting = 0;
+    int fromAddress = 0;
+    m_order.removeAll(nullptr);
+    for (const QPointer<FtpSession>& session : std::as_const(m_order)) {
+        if (session->loggedIn() || session->closing())
+            continue;
+        if (session->knownAddress())
+            ++knownWaiting;
+        else
+            strangers.append(session);
+        if (session->peerAddress() == address)
+            ++fromAddress;
+    }
+    if (known)
+        return knownWaiting < places ? QString() : QStringLiteral("连接数已达上限，请稍后再试");
+    if (fromAddress >= perAddress)
+        return QStringLiteral("来自此地址的未登录连接过多，请稍后再试");
+    if (strangers.size() < places)
+        return {};
+    FtpSession* quietest = nullptr;
+    for (FtpSession* session : std::as_const(strangers)) {
+        if (!quietest || session->quietMs() > quietest->quietMs())
+            quietest = session;
+    }
+    // One whose password is being checked is waiting for us, not quiet: its
+    // check is not thrown away for a newcomer.
+    if (quietest->quietMs() == 0)
+        return QStringLiteral("连接数已达上限，请稍后再试");
+    quietest->close({421, QStringLiteral("未登录的连接过多，此连接已让出位置")});
+    return {};
+}
+
+void FtpServer::refuse(QTcpSocket* socket, const QString& why) {
+    Q_EMIT logLine(QStringLiteral("%1 拒绝连接：%2").arg(socket->peerAddress().toString(), why));
+    socket->write(Reply{421, why}.wire());
+    socket->disconnectFromHost();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+    // A client that reads nothing must not keep the socket.
+    QTimer::singleShot(3000, socket, [socket] { socket->abort(); });
+}
+
+void FtpServer::sweepQuiet() {
+    m_order.removeAll(nullptr);
+    for (const QPointer<FtpSession>& session : std::as_const(m_order)) {
+        if (!session->loggedIn() && !session->closing() && session->quietMs() >= CloseQuietMs)
+            session->close({421, QStringLiteral("长时间没有登录，连接已关闭")});
+    }
+}
 
 void FtpServer::acceptConnections() {
     while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket* socket = m_listener->nextPendingConnection();
-        // Logged-in sessions and connections still logging in are counted
-        // apart, each up to the limit, so strangers never take the author's places.
-        m_order.removeAll(nullptr);
-        QList<FtpSession*> waiting;
-        for (const QPointer<FtpSession>& session : std::as_const(m_order)) {
-            if (!session->loggedIn() && !session->closing())
-                waiting.append(session);
-        }
-        if (waiting.size() >= m_settings.maxConnections) {
-            FtpSession* oldest = waiting.first();
-            if (oldest->ageMs() < GiveWayAfterMs) {
-                Q_EMIT logLine(QStringLiteral("%1 连接数已达上限（%2），拒绝连接")
-                                   .arg(socket->peerAddress().toString())
-                                   .arg(m_settings.maxConnections));
-                socket->write(Reply{421, QStringLiteral("连接数已达上限，请稍后再试")}.wire());
-                socket->disconnectFromHost();
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                if (socket->state() == QAbstractSocket::UnconnectedState)
-                    socket->deleteLater();
-                continue;
-            }
-            oldest->close({421, QStringLiteral("未登录的连接过多，此连接已让出位置")});
+        const QString address = DataAddress::plain(socket->peerAddress()).toString();
+        const bool known = m_guard->isKnown(address);
+        if (const QString why = placeRefusal(address, known); !why.isEmpty()) {
+            refuse(socket, why);
+            continue;
         }
         ++m_sessions;
-        auto* session = new FtpSession(socket, m_settings, *m_folder, *m_guard, *m_passwords, m_listener);
+        auto* session = new FtpSession(socket, m_settings, *m_folder, *m_checks, m_listener);
+        session->setKnownAddress(known);
         m_order.append(session);
         session->setLoginAdmission([this] {
             int loggedIn = 0;

@@ -3,6 +3,7 @@
 #include "access_folder.h"
 #include "login_guard.h"
 #include "password_cache.h"
+#include "password_checks.h"
 #include "server_settings.h"
 
 #include <QList>
@@ -11,6 +12,8 @@
 #include <memory>
 
 class QTcpServer;
+class QTcpSocket;
+class QTimer;
 
 namespace yz::ftpd {
 
@@ -51,12 +54,20 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
+    // Why a new connection from `address` gets no place; empty when it gets
+    // one (perhaps by taking a quiet stranger's).
+    QString placeRefusal(const QString& address, bool known);
+    void refuse(QTcpSocket* socket, const QString& why);
+    // Closes connections that have not moved towards a login for too long.
+    void sweepQuiet();
 
     QTcpServer* m_listener = nullptr;
     ServerSettings m_settings;
     std::unique_ptr<AccessFolder> m_folder;
     std::unique_ptr<LoginGuard> m_guard;
     std::unique_ptr<PasswordCache> m_passwords;
+    std::unique_ptr<PasswordChecks> m_checks;
+    QTimer* m_sweep = nullptr;
     int m_sessions = 0;
     QList<QPointer<FtpSession>> m_order; // sessions in the order they came
 };

@@ -5,7 +5,7 @@
 #include "data_transfer.h"
 #include "file_operations.h"
 #include "ftp_command.h"
-#include "login_guard.h"
+#include "password_checks.h"
 
 #include <QHash>
 #include <QTcpSocket>
@@ -40,9 +40,9 @@ QString printable(const QString& text) {
 } // namespace
 
 FtpSession::FtpSession(QTcpSocket* control, const ServerSettings& settings, const AccessFolder& folder,
-                       LoginGuard& guard, PasswordCache& passwords, QObject* parent)
-    : QObject(parent), m_control(control), m_settings(settings), m_folder(folder), m_guard(guard),
-      m_passwords(passwords), m_peer(DataAddress::plain(control->peerAddress())),
+                       PasswordChecks& checks, QObject* parent)
+    : QObject(parent), m_control(control), m_settings(settings), m_folder(folder), m_checks(checks),
+      m_peer(DataAddress::plain(control->peerAddress())),
       m_peerText(QStringLiteral("%1:%2").arg(m_peer.toString()).arg(control->peerPort())),
       m_files(new FileOperations(folder, settings.rights)),
       m_channel(new DataChannel(m_peer, settings.dataConnectSeconds * 1000, this)), m_idle(new QTimer(this)),
@@ -73,6 +73,10 @@ FtpSession::FtpSession(QTcpSocket* control, const ServerSettings& settings, cons
         }
     });
     connect(m_control, &QTcpSocket::disconnected, this, [this] {
+        if (m_passTicket) {
+            m_checks.abandon(m_passTicket);
+            m_passTicket = 0;
+        }
         if (m_transfer) {
             m_transfer->disconnect(this);
             m_transfer->abort();
@@ -91,11 +95,22 @@ FtpSession::~FtpSession() {
     m_control->disconnect(this);
     if (m_transfer)
         m_transfer->disconnect(this);
+    // A client that left before its password's answer: the check goes, and
+    // counts as a miss for its address.
+    if (m_passTicket)
+        m_checks.abandon(m_passTicket);
     delete m_files;
+}
+
+qint64 FtpSession::quietMs() const {
+    if (m_loggedIn || m_passTicket)
+        return 0;
+    return m_lastUseful.isValid() ? qMax<qint64>(1, m_lastUseful.elapsed()) : 1;
 }
 
 void FtpSession::start() {
     m_age.start();
+    m_lastUseful.start();
     log(QStringLiteral("新连接"));
     const QString welcome =
         m_settings.welcome.trimmed().isEmpty() ? QStringLiteral("FTP本地服务器已就绪") : m_settings.welcome;
@@ -130,6 +145,10 @@ void FtpSession::close(const Reply& last) {
     if (m_closing)
         return;
     m_closing = true;
+    if (m_passTicket) {
+        m_checks.abandon(m_passTicket);
+        m_passTicket = 0;
+    }
     m_idle->stop();
     m_loginDeadline->stop();
     m_queue.clear();

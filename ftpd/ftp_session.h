@@ -20,8 +20,7 @@ namespace yz::ftpd {
 class DataChannel;
 class DataTransfer;
 class FileOperations;
-class LoginGuard;
-class PasswordCache;
+class PasswordChecks;
 struct FtpCommand;
 
 // One client connection: reads command lines, answers them, runs at most one
@@ -31,7 +30,7 @@ class FtpSession : public QObject {
     Q_OBJECT
 public:
     FtpSession(QTcpSocket* control, const ServerSettings& settings, const AccessFolder& folder,
-               LoginGuard& guard, PasswordCache& passwords, QObject* parent);
+               PasswordChecks& checks, QObject* parent);
     ~FtpSession() override;
 
     void start();
@@ -39,6 +38,14 @@ public:
     bool closing() const { return m_closing; }
     // How long the connection has been open.
     qint64 ageMs() const { return m_age.elapsed(); }
+    // Before the login: how long since the client last moved towards it
+    // (connected, sent USER or PASS, had its answer), at least 1; 0 while
+    // its password is being checked, as then the server keeps it waiting.
+    qint64 quietMs() const;
+    QString peerAddress() const { return m_peer.toString(); }
+    // The connection comes from an address that logged in before.
+    void setKnownAddress(bool known) { m_knownAddress = known; }
+    bool knownAddress() const { return m_knownAddress; }
     // Asked before a login succeeds: whether a logged-in session may be added.
     void setLoginAdmission(std::function<bool()> admit) { m_admitLogin = std::move(admit); }
     // Ends the session at once (server stop).
@@ -71,7 +78,7 @@ private:
     // ftp_session_login.cpp
     void onUser(const FtpCommand& command);
     void onPass(const FtpCommand& command);
-    void passwordChecked(bool right, const QString& password);
+    void passwordChecked(bool right);
     void onQuit(const FtpCommand& command);
     // ftp_session_protocol.cpp
     void onNoop(const FtpCommand& command);
@@ -112,8 +119,8 @@ private:
     QTcpSocket* m_control;
     const ServerSettings& m_settings;
     const AccessFolder& m_folder;
-    LoginGuard& m_guard;
-    PasswordCache& m_passwords;
+    PasswordChecks& m_checks;
+    quint64 m_passTicket = 0; // the password under check, until its answer
     QHostAddress m_peer;
     QString m_peerText;
     FileOperations* m_files;
@@ -124,6 +131,8 @@ private:
     QTimer* m_loginDeadline;
     bool m_readingPaused = false;
     QElapsedTimer m_age;
+    QElapsedTimer m_lastUseful;
+    bool m_knownAddress = false;
     std::function<bool()> m_admitLogin;
 
     QByteArray m_buffer;

@@ -4,12 +4,9 @@
 
 #include "ftp_command.h"
 #include "login_guard.h"
-#include "password_cache.h"
-#include "password_hash.h"
+#include "password_checks.h"
 
-#include <QFutureWatcher>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace yz::ftpd {
 
@@ -20,6 +17,7 @@ void FtpSession::onUser(const FtpCommand& command) {
         return;
     }
     m_account = name;
+    m_lastUseful.start();
     // The same answer for every name, so the reply does not tell which
     // accounts exist; anonymous logins fail at the password like any other.
     send(331, QStringLiteral("请输入密码"));
@@ -37,39 +35,28 @@ void FtpSession::onPass(const FtpCommand& command) {
     }
     m_busy = true;
     const bool accountMatches = !m_settings.account.isEmpty() && m_account == m_settings.account;
-    const QString hash = m_settings.passwordHash;
-    if (accountMatches && m_passwords.knows(hash, password)) {
-        passwordChecked(true, password);
-        return;
-    }
-    // The hash is slow on purpose; it runs beside the event loop so other
-    // sessions keep moving. A wrong account is checked too, so the time taken
-    // does not tell which part was wrong.
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, password] {
-        watcher->deleteLater();
-        passwordChecked(watcher->result(), password);
-    });
-    watcher->setFuture(QtConcurrent::run([accountMatches, hash, password] {
-        const bool right = PasswordHash::verify(hash, password);
-        return accountMatches && right;
-    }));
+    // Checked in turn with every other client's passwords; the answer comes
+    // when this address's wait is over.
+    m_passTicket = m_checks.submit(m_peer.toString(), accountMatches, m_settings.passwordHash, password,
+                                   [this](bool right) {
+                                       m_passTicket = 0;
+                                       passwordChecked(right);
+                                   });
 }
 
-void FtpSession::passwordChecked(bool right, const QString& password) {
+void FtpSession::passwordChecked(bool right) {
     if (m_closing)
         return;
+    m_lastUseful.start();
     if (right && m_admitLogin && !m_admitLogin()) {
         log(QStringLiteral("已登录的连接数已达上限（%1），拒绝登录").arg(m_settings.maxConnections));
         close({421, QStringLiteral("连接数已达上限，请稍后再试")});
         return;
     }
     if (right) {
-        m_passwords.remember(m_settings.passwordHash, password);
         m_loggedIn = true;
         m_loginDeadline->stop();
         m_misses = 0;
-        m_guard.succeeded(m_peer.toString());
         m_cwd = QStringLiteral("/");
         log(QStringLiteral("登录成功"));
         send(230, QStringLiteral("登录成功"));
@@ -78,19 +65,16 @@ void FtpSession::passwordChecked(bool right, const QString& password) {
         return;
     }
     ++m_misses;
-    const int delay = m_guard.failed(m_peer.toString());
     log(QStringLiteral("登录失败（账户“%1”，第%2次）").arg(m_account).arg(m_misses));
     m_account.clear();
-    QTimer::singleShot(delay, this, [this] {
-        if (m_misses >= LoginGuard::MissesPerSession) {
-            close({421, QStringLiteral("密码错误次数过多，连接已关闭")});
-            return;
-        }
-        send(530, QStringLiteral("账户或密码错误"));
-        m_busy = false;
-        touch();
-        processQueue();
-    });
+    if (m_misses >= LoginGuard::MissesPerSession) {
+        close({421, QStringLiteral("密码错误次数过多，连接已关闭")});
+        return;
+    }
+    send(530, QStringLiteral("账户或密码错误"));
+    m_busy = false;
+    touch();
+    processQueue();
 }
 
 void FtpSession::onQuit(const FtpCommand&) {

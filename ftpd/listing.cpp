@@ -26,9 +26,13 @@ QByteArray modeText(const QFileInfo& info) {
 } // namespace
 
 QByteArray Listing::longLine(const QFileInfo& info, const QDateTime& now) {
-    const QDateTime modified = info.lastModified().toLocalTime();
+    // A time the disk could not give shows as the epoch, never as whatever
+    // lies before the month names.
+    QDateTime modified = info.lastModified().toLocalTime();
+    if (!modified.isValid())
+        modified = QDateTime::fromSecsSinceEpoch(0).toLocalTime();
     const QDate date = modified.date();
-    QByteArray when = QByteArray(MonthNames[date.month() - 1]) + ' ' +
+    QByteArray when = QByteArray(MonthNames[qBound(1, date.month(), 12) - 1]) + ' ' +
                       QByteArray::number(date.day()).rightJustified(2, ' ') + ' ';
     // Recent entries show the time, older ones the year, as ls does.
     const qint64 age = modified.secsTo(now);
@@ -43,7 +47,9 @@ QByteArray Listing::longLine(const QFileInfo& info, const QDateTime& now) {
 
 QByteArray Listing::facts(const QFileInfo& info) {
     QByteArray line = info.isDir() ? "type=dir;" : "type=file;size=" + QByteArray::number(info.size()) + ';';
-    line += "modify=" + timeStamp(info.lastModified()) + ';';
+    // A fact the disk could not give is left out rather than sent empty.
+    if (const QDateTime modified = info.lastModified(); modified.isValid())
+        line += "modify=" + timeStamp(modified) + ';';
     line += info.isDir() ? "perm=cdeflmp;" : "perm=adfrw;";
     return line + ' ' + info.fileName().toUtf8();
 }

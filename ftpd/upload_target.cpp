@@ -1,6 +1,5 @@
 #include "upload_target.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,11 +39,24 @@ UploadTarget::~UploadTarget() {
     discard();
 }
 
+bool UploadTarget::removeIfUnheld(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // Every server holds this lock on its temporary for as long as it
+    // writes it; a server that was killed holds nothing any more.
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removed = ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 int UploadTarget::removeLeftovers(const QString& root) {
     static const QRegularExpression leftover(QStringLiteral("^\\..+\\.upload-[A-Za-z0-9]{6}$"));
     constexpr int kDepth = 5;
     constexpr int kMostEntries = 50000;
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-3600);
     int removed = 0;
     int seen = 0;
     QList<QPair<QString, int>> folders{{root, 0}};
@@ -60,7 +73,7 @@ int UploadTarget::removeLeftovers(const QString& root) {
                 if (depth + 1 < kDepth)
                     folders.append({entry.filePath(), depth + 1});
             } else if (entry.isFile() && leftover.match(entry.fileName()).hasMatch() &&
-                       entry.lastModified() < before && QFile::remove(entry.filePath())) {
+                       removeIfUnheld(entry.filePath())) {
                 ++removed;
             }
         }
@@ -72,13 +85,22 @@ std::unique_ptr<UploadTarget> UploadTarget::replacing(const QString& path, QStri
     const QByteArray target = QFile::encodeName(path);
     // Hidden beside the target, so the rename stays on one file system.
     const QFileInfo info(path);
-    QByteArray temporary =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".upload-XXXXXX";
+    // A name may take all of a file system's 255 bytes: the temporary keeps
+    // as much of it as fits beside its dot and suffix, cut on a whole character.
+    constexpr qsizetype MostNameBytes = 255;
+    const QByteArray suffix = ".upload-XXXXXX";
+    QString kept = info.fileName();
+    while (!kept.isEmpty() && QFile::encodeName(kept).size() + 1 + suffix.size() > MostNameBytes)
+        kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + kept) + suffix;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = systemError();
         return nullptr;
     }
+    // Held while it is written, so a server starting on the same folder
+    // can tell a leftover of a killed server from an upload under way.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     ::fchmod(fd, 0644);
     return std::unique_ptr<UploadTarget>(new UploadTarget(fd, target, temporary));
 }

@@ -27,10 +27,10 @@ public:
     static std::unique_ptr<UploadTarget> resuming(const QString& path, qint64 offset, QString* error);
 
     // The temporary files of new uploads that a killed server left below
-    // `root` (".name.upload-XXXXXX"), untouched for an hour so that no
-    // running upload of another server is among them, are removed. Only a
-    // few folder levels are looked at, as deep as uploads go, so a root as
-    // large as a home folder does not hold up the start. The count removed.
+    // `root` (".name.upload-XXXXXX") are removed; one that a running server
+    // is writing holds a lock and stays. Only a few folder levels are
+    // looked at, as deep as uploads go, so a root as large as a home folder
+    // does not hold up the start. The count removed.
     static int removeLeftovers(const QString& root);
 
     bool write(const char* data, qint64 size);
@@ -45,6 +45,8 @@ public:
 private:
     UploadTarget(int fd, QByteArray path, QByteArray temporary);
     bool fail(const char* step);
+    // Removes a temporary that no running server holds.
+    static bool removeIfUnheld(const QString& path);
 
     int m_fd;
     QByteArray m_path;      // the target

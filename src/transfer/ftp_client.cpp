@@ -140,6 +140,7 @@ bool FtpClient::perform(int step) {
     }
     // Only with TLS required: the server offered none.
     m_tlsRefused = code == CURLE_USE_SSL_FAILED;
+    m_lastCurlCode = int(code);
     if (code == CURLE_OK)
         return true;
     long reply = 0;
@@ -208,6 +209,115 @@ bool FtpClient::send(QFile& file, const QString& remotePath) {
     return perform(int(TransferFailure::Step::Upload));
 }
 
+namespace {
+
+// A server that grants no renaming keeps a backup under two names: its own
+// and this one, taking turns, with a small file beside them that names the
+// newest. Neither is removed before the other stands whole.
+QString alternateOf(const QString& remotePath) {
+    const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = remotePath.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        return remotePath + QStringLiteral(".2");
+    return remotePath.left(dot) + QStringLiteral(".2") + remotePath.mid(dot);
+}
+
+QString markerOf(const QString& remotePath) {
+    return remotePath + QStringLiteral(".newest");
+}
+
+QString fileNameOf(const QString& remotePath) {
+    return remotePath.mid(remotePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// A few bytes in memory, for the marker.
+struct SmallBuffer {
+    QByteArray bytes;
+    qsizetype position = 0;
+    static constexpr qsizetype Most = 1024;
+};
+
+size_t readFromBuffer(char* out, size_t size, size_t count, void* data) {
+    auto* buffer = static_cast<SmallBuffer*>(data);
+    const qsizetype n = qMin(qsizetype(size * count), buffer->bytes.size() - buffer->position);
+    std::memcpy(out, buffer->bytes.constData() + buffer->position, size_t(n));
+    buffer->position += n;
+    return size_t(n);
+}
+
+size_t writeToBuffer(char* in, size_t size, size_t count, void* data) {
+    auto* buffer = static_cast<SmallBuffer*>(data);
+    if (buffer->bytes.size() + qsizetype(size * count) > SmallBuffer::Most)
+        return 0; // not a marker of ours
+    buffer->bytes.append(in, qsizetype(size * count));
+    return size * count;
+}
+
+// A folder's names: at most a few hundred kilobytes, which an account
+// folder never comes near; a longer list is given up.
+size_t writeToList(char* in, size_t size, size_t count, void* data) {
+    auto* buffer = static_cast<SmallBuffer*>(data);
+    if (buffer->bytes.size() + qsizetype(size * count) > 256 * 1024)
+        return 0;
+    buffer->bytes.append(in, qsizetype(size * count));
+    return size * count;
+}
+
+} // namespace
+
+bool FtpClient::readSmallFile(const QString& remotePath, QByteArray* bytes) {
+    SmallBuffer buffer;
+    prepare(remotePath);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &buffer);
+    if (!perform(int(TransferFailure::Step::Download)))
+        return false;
+    *bytes = buffer.bytes;
+    return true;
+}
+
+bool FtpClient::writeSmallFile(const QString& remotePath, const QByteArray& bytes) {
+    SmallBuffer buffer{bytes};
+    prepare(remotePath);
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &readFromBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, &buffer);
+    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    return perform(int(TransferFailure::Step::Upload));
+}
+
+bool FtpClient::mayExist(const QString& remotePath) {
+    // By the folder's list of names (NLST), which every server gives; SIZE
+    // and MDTM are not everywhere, and libcurl takes a refused SIZE for
+    // "unknown". A list that cannot be had counts as "it may be there".
+    SmallBuffer names;
+    names.bytes.reserve(4096);
+    prepare(remotePath.left(remotePath.lastIndexOf(QLatin1Char('/')) + 1));
+    curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &writeToList);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &names);
+    if (!perform(int(TransferFailure::Step::Download)))
+        return true;
+    const QByteArray wanted = fileNameOf(remotePath).toUtf8();
+    for (QByteArray line : names.bytes.split('\n')) {
+        line = line.trimmed();
+        if (line == wanted || line.endsWith('/' + wanted))
+            return true;
+    }
+    return false;
+}
+
+QString FtpClient::newestOf(const QString& remotePath) {
+    // What the server says is taken only if it names one of the two: a
+    // marker never leads anywhere else.
+    QByteArray named;
+    const QString alternate = alternateOf(remotePath);
+    if (readSmallFile(markerOf(remotePath), &named) &&
+        QString::fromUtf8(named.trimmed()) == fileNameOf(alternate))
+        return alternate;
+    return remotePath;
+}
+
 bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -222,25 +332,70 @@ bool FtpClient::upload(const QString& localPath, const QString& remotePath) {
     if (!send(file, partial))
         return false;
     const QByteArray from = "RNFR " + partial.toUtf8();
-    const QByteArray to = "RNTO " + remotePath.toUtf8();
-    if (runCommands({from, to}))
+    if (runCommands({from, "RNTO " + remotePath.toUtf8()})) {
+        // The backup's own name holds the newest now: a marker of the
+        // two-name form (from a time the server did not rename) would send
+        // the download to the older copy, so it goes first, then that copy.
+        runCommands({"*DELE " + markerOf(remotePath).toUtf8(), "*DELE " + alternateOf(remotePath).toUtf8()});
         return true;
-    // Some servers rename only onto a free name.
-    if (runCommands({"*DELE " + remotePath.toUtf8(), from, to}))
-        return true;
-    // A server that grants no renaming (its set-up asks only for uploads,
-    // downloads and folders) takes the backup under its own name, as it
-    // always did; what is left under the other name goes when it can.
-    const bool sent = send(file, remotePath);
-    const QString error = m_lastError;
-    const QString technical = m_technicalError;
+    }
+    return uploadWithoutRenaming(file, remotePath, partial);
+}
+
+bool FtpClient::uploadWithoutRenaming(QFile& file, const QString& remotePath, const QString& partial) {
+    // A server that renames onto no existing name (or not at all): the new
+    // backup goes under the one of the two names that does not hold the
+    // newest whole backup, which stays untouched until the marker names the
+    // new one. The first backup on such a server simply takes its own name.
+    const QString newest = newestOf(remotePath);
+    const bool first = newest == remotePath && !mayExist(remotePath);
+    const QString target = first || newest != remotePath ? remotePath : alternateOf(remotePath);
+    // The older copy makes way (it may be missing); then the whole new one
+    // is renamed onto the free name, or sent again where renaming is not granted.
+    bool placed =
+        runCommands({"*DELE " + target.toUtf8(), "RNFR " + partial.toUtf8(), "RNTO " + target.toUtf8()});
+    if (!placed)
+        placed = send(file, target);
+    // Then the marker names it: until that write has succeeded the download
+    // takes the one before, which is whole.
+    bool done = placed;
+    if (placed && !first)
+        done = writeSmallFile(markerOf(remotePath), fileNameOf(target).toUtf8() + '\n');
+    else if (placed)
+        runCommands({"*DELE " + markerOf(remotePath).toUtf8()});
+    const QString error = done ? QString() : m_lastError;
+    const QString technical = done ? QString() : m_technicalError;
     runCommands({"*DELE " + partial.toUtf8()});
     m_lastError = error;
     m_technicalError = technical;
-    return sent;
+    return done;
 }
 
 bool FtpClient::download(const QString& remotePath, const QString& localPath, const Check& check) {
+    m_notice.clear();
+    // The newest whole backup: under the name the marker gives (a server
+    // that does not rename keeps two), else under its own; when that one is
+    // missing or not a whole archive, the other.
+    const QString newest = newestOf(remotePath);
+    const QString other = newest == remotePath ? alternateOf(remotePath) : remotePath;
+    if (downloadOne(newest, localPath, check))
+        return true;
+    if (cancelled())
+        return false;
+    const bool newestMissing = m_lastCurlCode == CURLE_REMOTE_FILE_NOT_FOUND;
+    const QString error = m_lastError;
+    const QString technical = m_technicalError;
+    if (downloadOne(other, localPath, check)) {
+        if (!newestMissing)
+            m_notice = QStringLiteral("服务器上最新的备份不完整，已下载它之前的那一份完整备份。");
+        return true;
+    }
+    m_lastError = error;
+    m_technicalError = technical;
+    return false;
+}
+
+bool FtpClient::downloadOne(const QString& remotePath, const QString& localPath, const Check& check) {
     VerifiedDownload file(localPath);
     if (!file.open()) {
         m_lastError = TransferFailure::reason(TransferFailure::Step::Download, CURLE_WRITE_ERROR, 0);
@@ -252,6 +407,7 @@ bool FtpClient::download(const QString& remotePath, const QString& localPath, co
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &file);
     if (!perform(int(TransferFailure::Step::Download)) || cancelled())
         return false;
+    m_lastCurlCode = CURLE_OK;
     return curl_io::commitDownload(file, check, &m_technicalError, &m_lastError);
 }
 

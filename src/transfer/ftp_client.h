@@ -36,11 +36,15 @@ public:
     // already (or cannot be made) is no failure here: the transfer into it
     // says what is wrong.
     bool createDirectories(const QStringList& remotePaths) override;
-    // Byte for byte; the remote file is replaced.
+    // Byte for byte; the remote file is replaced only once the new one is
+    // whole on the server. A server that does not rename keeps two copies
+    // (the newest and the one before, see newestOf()).
     bool upload(const QString& localPath, const QString& remotePath) override;
     // Byte for byte into a temporary file beside `localPath`, which is synced
-    // to disk, checked, and replaces the local file only when it passes.
+    // to disk, checked, and replaces the local file only when it passes. The
+    // newest whole backup is taken; when it fails the check, the one before.
     bool download(const QString& remotePath, const QString& localPath, const Check& check = {}) override;
+    QString notice() const override { return m_notice; }
     void disconnect() override;
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
@@ -61,6 +65,16 @@ private:
     // that starts with "*" may fail without failing the rest.
     bool runCommands(const QList<QByteArray>& commands);
     bool send(QFile& file, const QString& remotePath);
+    bool uploadWithoutRenaming(QFile& file, const QString& remotePath, const QString& partial);
+    bool downloadOne(const QString& remotePath, const QString& localPath, const Check& check);
+    // The few bytes of a marker file.
+    bool readSmallFile(const QString& remotePath, QByteArray* bytes);
+    bool writeSmallFile(const QString& remotePath, const QByteArray& bytes);
+    // False only when the folder's list of names has been read and it is not there.
+    bool mayExist(const QString& remotePath);
+    // Which of the backup's two names holds the newest whole backup: the one
+    // the marker beside them names, else the backup's own.
+    QString newestOf(const QString& remotePath);
     QByteArray urlFor(const QString& remotePath) const;
     static int onProgress(void* self, qint64 downTotal, qint64 downNow, qint64 upTotal, qint64 upNow);
 
@@ -74,6 +88,8 @@ private:
     QString m_technicalError;
     bool m_tlsRefused = false;
     bool m_encrypted = false;
+    int m_lastCurlCode = 0;
+    QString m_notice;
     char m_errorBuffer[256] = {};
 };
 

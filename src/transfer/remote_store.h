@@ -33,6 +33,10 @@ public:
     virtual bool download(const QString& remotePath, const QString& localPath, const Check& check = {}) = 0;
     virtual void disconnect() = 0;
 
+    // Something the author should know about a transfer that succeeded
+    // (an older backup taken because the newest was torn); usually empty.
+    virtual QString notice() const { return {}; }
+
     // What went wrong in the author's words (see TransferFailure).
     virtual QString lastError() const = 0;
     // The library's own text for the last failure, for the log.

@@ -359,9 +359,9 @@ void TransferCommands::finish(const Route& route, TransferPlan::Direction direct
     case TransferOutcome::Succeeded:
         if (m_renameSheet)
             m_renameSheet(upload ? route.uploadSheet : route.downloadSheet);
-        tell(route, upload ? QStringLiteral("上传备份成功！")
-                           : QStringLiteral("下载备份成功！\n书籍.zip已保存到：%1")
-                                 .arg(QDir::toNativeSeparators(m_dataDir.downloadedArchive())));
+        tell(route, withReason(upload ? QStringLiteral("上传备份成功！")
+                                      : QStringLiteral("下载备份成功！\n书籍.zip已保存到：%1")
+                                            .arg(QDir::toNativeSeparators(m_dataDir.downloadedArchive()))));
         break;
     case TransferOutcome::ConnectFailed:
         tell(route, withReason(route.connectFailed));

@@ -110,6 +110,7 @@ TransferOutcome TransferWorker::download(RemoteStore& client, QString* detail) {
         *detail = client.lastError();
         return TransferOutcome::Failed;
     }
+    *detail = client.notice();
     return TransferOutcome::Succeeded;
 }
 

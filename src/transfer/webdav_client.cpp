@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QHostAddress>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -156,10 +155,11 @@ bool WebDavClient::upload(const QString& localPath, const QString& remotePath) {
         return false;
     }
     // Sent under a name of its own, then moved over the old archive in one
-    // step: a broken upload never replaces a whole backup with a piece.
-    const QString temporary =
-        remotePath +
-        QStringLiteral(".uploading-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // step: a broken upload never replaces a whole backup with a piece. The
+    // name is the same every time, so what a cut upload (which could not
+    // clean up after itself) left there is replaced by the next upload
+    // instead of staying on the service for ever.
+    const QString temporary = remotePath + QStringLiteral(".uploading");
     prepare(urlFor(temporary), "PUT");
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &readFromFile);

@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <csignal>
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace ftpd_test;
 
@@ -161,13 +165,21 @@ private Q_SLOTS:
         const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * 3600);
         put(folder + QStringLiteral("/.书籍.zip.upload-a1B2c3"), old);
         put(m_root + QStringLiteral("/.旧.zip.upload-Zz9yY8"), old);
-        put(folder + QStringLiteral("/.正在传.zip.upload-q7W8e9"), QDateTime::currentDateTime());
+        // Left a moment ago by a server killed then: it goes too, however new.
+        put(folder + QStringLiteral("/.刚断的.zip.upload-Rr5tT6"), QDateTime::currentDateTime());
+        // Being written by a running server, which holds its lock on it: it stays.
+        put(folder + QStringLiteral("/.正在传.zip.upload-q7W8e9"), old);
+        const int held =
+            ::open(QFile::encodeName(folder + QStringLiteral("/.正在传.zip.upload-q7W8e9")).constData(),
+                   O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        const auto release = qScopeGuard([held] { ::close(held); });
         put(folder + QStringLiteral("/.书籍.zip.upload-too-long"), old);
         put(folder + QStringLiteral("/书籍.zip"), old);
         put(folder + QStringLiteral("/.hidden"), old);
         ServerProcess server(programPath(), m_config);
         QVERIFY2(server.port(), qPrintable(server.log()));
-        QTRY_VERIFY2(server.log().contains(QStringLiteral("已清除 2 个")), qPrintable(server.log()));
+        QTRY_VERIFY2(server.log().contains(QStringLiteral("已清除 3 个")), qPrintable(server.log()));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{QStringLiteral(".hidden"), QStringLiteral(".书籍.zip.upload-too-long"),
                               QStringLiteral(".正在传.zip.upload-q7W8e9"), QStringLiteral("书籍.zip")}));

@@ -7,8 +7,10 @@ import errno
 import ftplib
 import io
 import os
+import re
 import select
 import socket
+import subprocess
 import sys
 import tempfile
 import time
@@ -197,6 +199,47 @@ class UploadFaults(ServerCase):
         self.assertEqual(os.listdir(os.path.join(self.root, "books")), [])
 
 
+class UploadTemporaries(ServerCase):
+    def test_names_up_to_the_file_systems_limit(self):
+        for name in ("名" * 80 + ".zip", "x" * 255, "书" * 84 + "abc"):  # 244, 255 and 255 bytes
+            with self.subTest(length=len(name.encode())):
+                payload = os.urandom(1000)
+                with self.client() as ftp:
+                    ftp.encoding = "utf-8"
+                    ftp.storbinary("STOR books/" + name, io.BytesIO(payload))
+                    ftp.storbinary("STOR books/" + name, io.BytesIO(payload[::-1]))  # replacing it too
+                with open(os.path.join(self.root, "books", name), "rb") as f:
+                    self.assertEqual(f.read(), payload[::-1])
+        self.assertEqual(len(os.listdir(os.path.join(self.root, "books"))), 3)
+
+    def test_a_killed_servers_temporaries_go_at_the_next_start(self):
+        books = os.path.join(self.root, "books")
+        ftp = self.client()
+        ftp.voidcmd("TYPE I")
+        data = ftp.transfercmd("STOR books/shuji.zip")
+        data.sendall(os.urandom(100000))
+        time.sleep(0.5)
+        [temporary] = os.listdir(books)
+        # Another server started on the same folder meanwhile leaves the
+        # temporary of an upload under way alone.
+        other_dir = os.path.join(self.tmp.name, "other")
+        os.makedirs(other_dir)
+        other = Server(PROGRAM, other_dir, self.root)
+        self.assertEqual(other.stop(), 0)
+        self.assertEqual(os.listdir(books), [temporary])
+        # Killed in the middle of the upload: the temporary stays behind,
+        # until a server starts on the folder again.
+        self.server.process.kill()
+        self.server.process.wait()
+        data.close()
+        ftp.close()
+        self.assertEqual(os.listdir(books), [temporary])
+        self.server.log.close()
+        self.server = Server(PROGRAM, self.tmp.name, self.root)
+        self.assertEqual(os.listdir(books), [])
+        self.assertIn("已清除 1 个上次中断的上传留下的临时文件", self.server.log_text())
+
+
 class FullDisk(ServerCase):
     def setUp(self):
         # A disk that is full 1 MB into a file.
@@ -221,6 +264,152 @@ class FullDisk(ServerCase):
             # What fits is stored and confirmed.
             ftp.storbinary("STOR books/shuji.zip", io.BytesIO(b"x" * self.limit))
         self.assertEqual(os.path.getsize(path), self.limit)
+        self.assertTrue(self.server.alive())
+
+    def test_full_a_megabyte_into_a_long_upload(self):
+        # The client is still sending when the disk fills: it reads the
+        # answer, 452, not a connection reset under its feet.
+        with self.client() as ftp:
+            with self.assertRaises(ftplib.error_temp) as refused:
+                ftp.storbinary("STOR books/shuji.zip", io.BytesIO(os.urandom(32 << 20)))
+            self.assertEqual(str(refused.exception)[:3], "452")
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
+        self.assertEqual(os.listdir(os.path.join(self.root, "books")), [])
+
+
+class RealFullDisk(ServerCase):
+    """The same on a file system that is really full: a small tmpfs, where
+    the machine allows mounting one (as root, outside most containers)."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "share")
+        os.makedirs(self.root)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", self.root],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.tmp.cleanup()
+            self.skipTest("no small file system can be mounted here")
+        os.makedirs(os.path.join(self.root, "books"))
+        with open(os.path.join(self.root, "books", "shuji.zip"), "wb") as f:
+            f.write(b"old backup" * 1000)
+        self.server = Server(PROGRAM, self.tmp.name, self.root)
+
+    def tearDown(self):
+        code = self.server.stop()
+        subprocess.run(["umount", "-l", self.root], capture_output=True)
+        self.tmp.cleanup()
+        self.assertEqual(code, 0)
+
+    def test_full_half_way(self):
+        with self.client() as ftp:
+            with self.assertRaises(ftplib.error_temp) as refused:
+                ftp.storbinary("STOR books/shuji.zip", io.BytesIO(os.urandom(16 << 20)))
+            self.assertEqual(str(refused.exception)[:3], "452")
+            # The space of the torn upload is free again: a backup that fits goes in.
+            ftp.storbinary("STOR books/shuji.zip", io.BytesIO(b"new" * 300000))
+        with open(os.path.join(self.root, "books", "shuji.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"new" * 300000)
+
+
+class ListingFuzz(ServerCase):
+    """Listings, MDTM and MLST over folders full of entries the disk cannot
+    describe: circles of links, dangling links, sockets, pipes, strange
+    names and times. Every line sent is well formed and made of what the
+    disk said, never of anything else in the server's memory."""
+
+    LONG = re.compile(r"^[-d][-rwx]{9} 1 ftp ftp +\d+ (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                      r"[ \d]\d ( \d{4}|\d\d:\d\d) \S.*$")
+    FACTS = re.compile(r"^type=(file;size=\d+|dir);(modify=\d{14};)?perm=[a-z]+; \S.*$")
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "share")
+        os.makedirs(self.root)
+        self.server = Server(PROGRAM, self.tmp.name, self.root)
+
+    def fill(self, folder, rng, count):
+        made = []
+
+        def name():
+            kind = rng.randrange(5)
+            if kind == 0:
+                return os.fsencode("名%d" % rng.randrange(10**6))
+            if kind == 1:
+                return b"bad\xff\xfe%d" % rng.randrange(10**6)  # not UTF-8
+            if kind == 2:
+                return (b"x%d" % rng.randrange(10**6)).ljust(255, b"y")
+            if kind == 3:
+                return b"-la %d" % rng.randrange(10**6)
+            return b"plain%d" % rng.randrange(10**6)
+
+        for _ in range(count):
+            path = os.path.join(os.fsencode(folder), name())
+            kind = rng.randrange(9)
+            try:
+                if kind == 0:  # a circle of two links
+                    other = path + b".other"
+                    os.symlink(os.path.basename(other), path)
+                    os.symlink(os.path.basename(path), other)
+                    made.append(other)
+                elif kind == 1:
+                    os.symlink(os.path.basename(path), path)  # a link to itself
+                elif kind == 2:
+                    os.symlink(b"nowhere-" + os.path.basename(path), path)
+                elif kind == 3:
+                    os.mkfifo(path)
+                elif kind == 4:
+                    s = socket.socket(socket.AF_UNIX)
+                    s.bind(path)
+                    s.close()
+                elif kind == 5:
+                    os.mkdir(path, 0)
+                else:
+                    with open(path, "wb") as f:
+                        f.write(b"x" * rng.randrange(100))
+                    # Times from 1901 to past 2100; the file system clamps what it cannot keep.
+                    stamp = rng.choice([-(2**31), -1, 0, 2**31 - 1, 2**33, rng.randrange(-(2**31), 2**33)])
+                    os.utime(path, ns=(stamp * 10**9, stamp * 10**9), follow_symlinks=False)
+            except OSError:
+                continue
+            made.append(path)
+        return made
+
+    def test_every_line_is_well_formed(self):
+        import random
+        rng = random.Random(20240611)
+        made = self.fill(self.root, rng, 60)
+        os.mkdir(os.path.join(self.root, "sub"))
+        made += self.fill(os.path.join(self.root, "sub"), rng, 30)
+        self.assertGreater(len(made), 80)
+        with self.client() as ftp:
+            ftp.encoding = "utf-8"
+            for folder in ("/", "/sub"):
+                for verb, pattern in (("LIST", self.LONG), ("MLSD", self.FACTS)):
+                    raw = io.BytesIO()
+                    ftp.retrbinary("%s %s" % (verb, folder), raw.write)
+                    lines = raw.getvalue().split(b"\r\n")
+                    self.assertEqual(lines[-1], b"")
+                    for line in lines[:-1]:
+                        with self.subTest(verb=verb, line=line[:80]):
+                            self.assertRegex(line.decode("utf-8"), pattern)
+            # One by one, by the names the disk has, as far as they are UTF-8.
+            for path in made:
+                relative = os.path.relpath(path, os.fsencode(self.root))
+                try:
+                    argument = relative.decode("utf-8")
+                except UnicodeDecodeError:
+                    continue
+                with self.subTest(name=argument[:40]):
+                    try:
+                        self.assertRegex(ftp.sendcmd("MDTM " + argument), r"^213 \d{14}$")
+                    except ftplib.error_perm as refused:
+                        self.assertEqual(str(refused)[:3], "550")
+                    try:
+                        facts = ftp.sendcmd("MLST " + argument).split("\n")
+                        self.assertRegex(facts[1].strip(), self.FACTS)
+                    except ftplib.error_perm as refused:
+                        self.assertEqual(str(refused)[:3], "550")
         self.assertTrue(self.server.alive())
 
 
@@ -366,46 +555,85 @@ def greeting_of(s, timeout=10):
 
 class ConnectionLimit(ServerCase):
     def test_a_burst_of_two_hundred_connections(self):
-        # All at once, as a burst of clients would: each gets its answer
-        # (welcome or 421), none is left waiting in a full listen queue.
+        # All at once, as a burst of clients would, from twenty addresses:
+        # each gets its answer (welcome or 421), none is left waiting in a
+        # full listen queue.
         socks = []
-        for _ in range(200):
+        for i in range(200):
             s = socket.socket()
             s.setblocking(False)
+            s.bind(("127.0.0.%d" % (2 + i % 20), 0))
             s.connect_ex(("127.0.0.1", self.server.port))
             socks.append(s)
         for s in socks:
             select.select([], [s], [], 10)
-        welcomes = [greeting_of(s)[:3] for s in socks]
-        self.assertEqual(welcomes.count(b"220"), 10)
-        self.assertEqual(welcomes.count(b"421"), 190)
+        # Each newcomer takes the place of the quietest: all are welcomed,
+        # and all but the last ten give their places up again (or are
+        # refused at once when the server saw them together).
+        time.sleep(1)
+        answers = []
+        for s in socks:
+            got = b""
+            while b"421" not in got:
+                more = greeting_of(s, 0.2)
+                if not more:
+                    break
+                got += more
+            answers.append(got)
+        self.assertEqual(sum(1 for got in answers if b"421" not in got), 10)
         for s in socks:
             s.close()
         time.sleep(0.3)
         with self.client() as ftp:
             self.assertEqual(ftp.pwd(), "/")
 
+    def test_one_address_cannot_take_every_place(self):
+        socks = [socket.create_connection(("127.0.0.1", self.server.port), source_address=("127.0.0.2", 0))
+                 for _ in range(10)]
+        welcomes = [greeting_of(s)[:3] for s in socks]
+        self.assertEqual(welcomes.count(b"220"), 4)  # a third of the places, rounded up
+        with self.client() as ftp:  # the fifth from there is refused, one from elsewhere is not
+            self.assertEqual(ftp.pwd(), "/")
+        for s in socks:
+            s.close()
+
     def test_strangers_give_way_to_the_author(self):
-        # Ten connections that never log in but keep talking: once they have
-        # had their time, a new connection takes the place of the oldest,
-        # and logged-in sessions have places of their own.
-        squatters = [self.client(login=False) for _ in range(10)]
-        with self.assertRaises(ftplib.error_temp):
-            self.client()
-        deadline = time.monotonic() + 5.5
-        while time.monotonic() < deadline:
-            for ftp in squatters:
-                ftp.voidcmd("NOOP")
-            time.sleep(0.5)
+        # Ten connections from other addresses that never log in but keep
+        # talking: each newcomer takes the place of the one that has gone
+        # longest without sending USER or PASS, and logged-in sessions have
+        # places of their own.
+        squatters = []
+        for i in range(10):
+            ftp = ftplib.FTP(source_address=("127.0.0.%d" % (2 + i), 0))
+            ftp.connect("127.0.0.1", self.server.port, timeout=20)
+            squatters.append(ftp)
+        for ftp in squatters:
+            ftp.voidcmd("NOOP")  # talking, but not logging in
         authors = [self.client() for _ in range(10)]
         for ftp in authors:
             self.assertEqual(ftp.pwd(), "/")
+        # The first author took the place of the quietest (the first to
+        # come); the rest came from an address that had logged in, which has
+        # places of its own.
+        with self.assertRaises((ftplib.error_temp, EOFError, ConnectionError)):
+            squatters[0].voidcmd("NOOP")
+        for ftp in squatters[1:]:
+            self.assertEqual(ftp.voidcmd("NOOP")[:3], "200")
         with self.assertRaises((ftplib.error_temp, EOFError, ConnectionError)):
             self.client()  # the eleventh logged-in session is one too many
         for ftp in authors:
             ftp.quit()
         for ftp in squatters:
             ftp.close()
+
+    def test_a_silent_connection_is_closed(self):
+        s = socket.create_connection(("127.0.0.1", self.server.port), source_address=("127.0.0.2", 0))
+        self.assertEqual(greeting_of(s)[:3], b"220")
+        s.sendall(b"NOOP\r\n")
+        self.assertEqual(greeting_of(s)[:3], b"200")
+        # Nothing towards a login: closed after some seconds with 421.
+        self.assertEqual(greeting_of(s, 30)[:3], b"421")
+        s.close()
 
     def test_a_client_that_never_reads_cannot_swell_the_server(self):
         before = self.server.memory_kb()
@@ -426,7 +654,8 @@ class ConnectionLimit(ServerCase):
             except OSError:
                 break  # closed on us: as good
         self.assertLess(sent, 100 << 20)
-        self.assertLess(self.server.memory_kb() - before, 64 * 1024)
+        if not os.environ.get("YZ_SANITIZED"):  # ASan holds freed memory back
+            self.assertLess(self.server.memory_kb() - before, 64 * 1024)
         s.close()
         with self.client() as ftp:
             self.assertEqual(ftp.pwd(), "/")
@@ -483,6 +712,20 @@ class Rights(ServerCase):
                          ["books", "escape_dir", "escape_file", "inside.txt", "link_inside"])
 
 
+class RenameWithoutDeleting(ServerCase):
+    limits = {"delete": False}
+
+    def test_no_rename_over_a_file_without_the_right_to_delete(self):
+        with open(os.path.join(self.root, "books", "a.zip"), "wb") as f:
+            f.write(b"a")
+        with self.client() as ftp:
+            with self.assertRaises(ftplib.error_perm):
+                ftp.rename("inside.txt", "books/a.zip")
+            ftp.rename("inside.txt", "books/b.txt")  # onto a free name it may
+        with open(os.path.join(self.root, "books", "a.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"a")
+
+
 class Commands(ServerCase):
     def test_the_commands_clients_use(self):
         payload = os.urandom(100000)
@@ -517,9 +760,16 @@ class Commands(ServerCase):
             ftp.rename("书籍.zip", "旧书籍.zip")
             with open(os.path.join(self.root, "备份", "另一个.zip"), "wb") as f:
                 f.write(b"other")
-            with self.assertRaises(ftplib.error_perm):
-                ftp.rename("旧书籍.zip", "另一个.zip")  # never over an existing file
-            ftp.delete("旧书籍.zip")
+            # Over an existing file in one step (the account may delete);
+            # never over a folder, nor a folder over a file.
+            ftp.rename("旧书籍.zip", "另一个.zip")
+            with open(os.path.join(self.root, "备份", "另一个.zip"), "rb") as f:
+                self.assertEqual(f.read(), payload + b"tail")
+            ftp.mkd("文件夹")
+            for source, target in (("另一个.zip", "文件夹"), ("文件夹", "另一个.zip")):
+                with self.assertRaises(ftplib.error_perm):
+                    ftp.rename(source, target)
+            ftp.rmd("文件夹")
             ftp.delete("另一个.zip")
             ftp.sendcmd("CDUP")
             ftp.rmd("备份")

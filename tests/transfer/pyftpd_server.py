@@ -54,7 +54,8 @@ def make_certificate(folder):
 
 def cutting(base, after):
     """A data channel that ends the transfer with 426 once `after` bytes have
-    moved either way, as a line that breaks half-way would."""
+    moved either way, as a line that breaks half-way would; with
+    --cut-upload only in that one upload."""
 
     class Cutting(base):
         def _cut(self):
@@ -68,14 +69,14 @@ def cutting(base, after):
 
         def handle_read(self):
             super().handle_read()
-            if self.tot_bytes_received >= after:
+            if self.tot_bytes_received >= after and getattr(self.cmd_channel, "cut_this", True):
                 self._cut()
 
         handle_read_event = handle_read
 
         def send(self, data):
             result = super().send(data)
-            if self.tot_bytes_sent >= after:
+            if self.tot_bytes_sent >= after and getattr(self.cmd_channel, "cut_sends", True):
                 self._cut()
             return result
 
@@ -89,6 +90,8 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--perm", default="elradfmwMT")
     parser.add_argument("--cut-after", type=int, default=0)
+    parser.add_argument("--cut-upload", type=int, default=0,
+                        help="cut only the n-th upload (STOR) of the server's life, counting from 1")
     parser.add_argument("--throttle", type=int, default=0, help="bytes per second each way")
     parser.add_argument("--tls-dir", default="", help="make a certificate here and offer explicit TLS")
     parser.add_argument("--tls-required", action="store_true")
@@ -132,6 +135,15 @@ def main():
     if args.cut_after:
         dtp = cutting(dtp, args.cut_after)
     handler = type("Handler", (handler,), {})
+    if args.cut_upload:
+        uploads = [0]
+        handler.cut_sends = False
+
+        def counted_stor(self, file, mode="w"):
+            uploads[0] += 1
+            self.cut_this = uploads[0] == args.cut_upload
+            return super(handler, self).ftp_STOR(file, mode)
+        handler.ftp_STOR = counted_stor
     if args.no_size:
         handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items() if k != "SIZE"}
     if args.short_after:

@@ -11,8 +11,8 @@
 #include "transfer/transfer_worker.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -380,24 +380,44 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_serverRoot + QStringLiteral("/WEB/beifen/cancelled")));
     }
 
-    // A server whose disk fills with the last piece of the archive refuses
-    // it; the author is told the disk is full, the old backup stays.
+    // A server whose disk fills refuses the backup; the author is told the
+    // disk is full (not that the connection broke, as a server that resets
+    // the data connection mid-upload would make it look), the old backup stays.
+    void aFullServerDiskIsNamed_data() {
+        QTest::addColumn<int>("fullAt"); // bytes into the file; 0: a real small file system
+        QTest::newRow("the last piece does not fit") << -5000;
+        QTest::newRow("full a megabyte in") << (1 << 20);
+        QTest::newRow("a really full file system") << 0;
+    }
     void aFullServerDiskIsNamed() {
+        QFETCH(int, fullAt);
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("server"));
         const QString config = dir.filePath(QStringLiteral("ftpd.ini"));
         QVERIFY(writeConfig(programPath(), config, root) && QDir().mkpath(root));
+        std::shared_ptr<void> unmount;
+        if (fullAt == 0) {
+            // Mounting needs root and a machine (not a container) that allows it.
+            if (QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("size=2m"), QStringLiteral("tmpfs"), root}) != 0)
+                QSKIP("no small file system can be mounted here");
+            unmount.reset(static_cast<void*>(nullptr), [root](void*) {
+                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), root});
+            });
+        }
         auto archive = std::make_shared<BooksArchive>();
         TransferPlan plan = uploadPlan(QStringLiteral("full"));
         plan.booksFolder = dir.filePath(QStringLiteral("书籍"));
         plan.archivePath = dir.filePath(QStringLiteral("shuji.zip"));
-        QByteArray chapter(300000, Qt::Uninitialized);
+        QByteArray chapter(8 << 20, Qt::Uninitialized);
         QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(chapter.data()), chapter.size() / 4);
         QVERIFY(writeBytes(plan.booksFolder + QStringLiteral("/书/第1章.ewd"), chapter));
         // Packed once here for its size: the upload packs the same bytes again.
         QCOMPARE(archive->pack(plan.booksFolder, plan.archivePath), BooksArchive::Result::Packed);
         const qint64 size = QFileInfo(plan.archivePath).size();
-        ServerProcess server(programPath(), config, {}, true, rlim_t(size - 5000));
+        const rlim_t limit = fullAt < 0 ? rlim_t(size + fullAt) : rlim_t(fullAt);
+        ServerProcess server(programPath(), config, {}, true, limit);
         QVERIFY2(server.port() != 0, qPrintable(server.log()));
         const QString remote = root + QStringLiteral("/WEB/beifen/full/shuji.zip");
         QVERIFY(writeBytes(remote, "old backup"));

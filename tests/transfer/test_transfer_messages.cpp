@@ -9,6 +9,7 @@
 #include "shell/app_fixture.h"
 #include "transfer/books_archive.h"
 #include "transfer/cloud_settings.h"
+#include "transfer/ftp_client.h"
 #include "transfer/transfer_commands.h"
 #include "transfer/transfer_progress_window.h"
 
@@ -402,6 +403,66 @@ private Q_SLOTS:
                 QVERIFY(!QFile::exists(remote));
             if (!works)
                 QCOMPARE(readBytes(data.downloadedArchive()), EarlierDownload);
+        }
+    }
+
+    // A server that lets a backup be deleted but not renamed (pyftpdlib
+    // without "f"), its line cut half-way through the upload that would
+    // stand in for the last whole backup: nothing whole is ever deleted
+    // first, and the download takes the newest backup that stands whole.
+    void aServerWithoutRenamingKeepsTheLastWholeBackup() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("WEB/beifen/") + Account);
+        QVERIFY(QDir().mkpath(folder));
+        QTemporaryDir local;
+        const QByteArray earlier = archiveOf(1 << 20);
+        const QByteArray second = archiveOf((1 << 20) + 4096);
+        const QByteArray third = archiveOf((1 << 20) + 8192);
+        QVERIFY(!earlier.isEmpty() && !second.isEmpty() && !third.isEmpty());
+        QVERIFY(writeBytes(folder + QStringLiteral("/shuji.zip"), earlier)); // the backup from before
+        struct Round {
+            QByteArray archive;
+            bool cut; // the second upload of the round (the whole copy beside the newest) breaks half-way
+            QByteArray downloaded;
+        };
+        const Round rounds[] = {{second, true, earlier},
+                                {second, false, second},
+                                {third, true, second},
+                                {third, false, third},
+                                {earlier, false, earlier}};
+        for (const Round& round : rounds) {
+            QStringList options{QStringLiteral("--perm"), QStringLiteral("elradmwMT")};
+            if (round.cut)
+                options << QStringLiteral("--cut-after") << QString::number(round.archive.size() / 2)
+                        << QStringLiteral("--cut-upload") << QStringLiteral("2");
+            PyFtpServer server(root.path(), ServerUser, ServerPassword, options);
+            QVERIFY2(server.port() != 0, qPrintable(server.log()));
+            FtpEndpoint endpoint;
+            endpoint.host = QStringLiteral("127.0.0.1");
+            endpoint.port = server.port();
+            endpoint.user = ServerUser;
+            endpoint.password = ServerPassword;
+            endpoint.connectTimeoutSeconds = endpoint.stallTimeoutSeconds = 5;
+            const QString archive = local.filePath(QStringLiteral("shuji.zip"));
+            QVERIFY(writeBytes(archive, round.archive));
+            FtpClient client(endpoint);
+            QVERIFY2(client.connect(), qPrintable(client.lastError()));
+            const QString remote = client.serverDirectory() + QStringLiteral("WEB/beifen/") + Account +
+                                   QStringLiteral("/shuji.zip");
+            QCOMPARE(client.upload(archive, remote), !round.cut);
+            if (round.cut)
+                QCOMPARE(client.lastError(), QStringLiteral("传输中途连接断开，备份没有传完。"));
+            const QString downloaded = local.filePath(QStringLiteral("书籍.zip"));
+            QVERIFY2(client.download(remote, downloaded,
+                                     [](const QString& path) { return BooksArchive::checkWhole(path); }),
+                     qPrintable(client.lastError()));
+            QCOMPARE(readBytes(downloaded), round.downloaded);
+            QCOMPARE(client.notice(), QString());
+            client.disconnect();
+            // Never more than the two copies and the marker that names the newest.
+            const QStringList names = QDir(folder).entryList(QDir::Files);
+            QVERIFY2(names.size() <= 3 && !names.contains(QStringLiteral("shuji.zip.part")),
+                     qPrintable(names.join(u' ')));
         }
     }
 };

@@ -117,6 +117,9 @@ private Q_SLOTS:
         QCOMPARE(run(up).first, TransferOutcome::Succeeded);
         QCOMPARE(readBytes(remote), readBytes(up.archivePath));
 
+        // What an upload cut off from the service left under its temporary
+        // name, with no chance to remove it: the next upload takes its place.
+        QVERIFY(writeBytes(remote + QStringLiteral(".uploading"), "the first half of a cut upload"));
         QVERIFY(writeBytes(up.booksFolder + QStringLiteral("/长夜书/第一卷/第2章.ewd"), "new chapter"));
         QCOMPARE(run(up).first, TransferOutcome::Succeeded);
         QCOMPARE(readBytes(remote), readBytes(up.archivePath));
