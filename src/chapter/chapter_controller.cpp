@@ -163,6 +163,7 @@ void ChapterController::takeWorkingFromOwner() {
 
 void ChapterController::ownerChanged() {
     takeWorkingFromOwner();
+    m_tally.documentAdopted(documentFile());
     m_home.record();
 }
 

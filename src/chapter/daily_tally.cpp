@@ -68,6 +68,11 @@ bool DailyTally::writeCounted(QString* error) const {
     return AtomicFile::write(m_countedPath, bytes, error);
 }
 
+void DailyTally::documentAdopted(const QString& document) {
+    if (m_document.isEmpty())
+        m_document = document;
+}
+
 void DailyTally::documentRenamed(const QString& oldPath, const QString& newPath) {
     loadCounted();
     const QString oldFolder = oldPath + QLatin1Char('/');

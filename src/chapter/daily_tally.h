@@ -29,6 +29,9 @@ public:
     // A file or folder was renamed or moved: the documents in it keep what
     // they have counted.
     void documentRenamed(const QString& oldPath, const QString& newPath);
+    // The document of the last refresh found a home of its own (text of no
+    // file kept in a new draft): what the tally counted of it is that file's.
+    void documentAdopted(const QString& document);
 
     qint64 today() const { return m_today; }
     bool hasRefreshed() const { return m_refreshed; }

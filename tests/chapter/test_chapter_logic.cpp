@@ -113,6 +113,13 @@ private Q_SLOTS:
                                     tmp.filePath(QStringLiteral("书/新卷")));
             QCOMPARE(renamed.refresh(100, tmp.filePath(QStringLiteral("书/新卷/第1章.ewd"))), qint64(1100));
             QCOMPARE(renamed.refresh(7, QString()), qint64(1107)); // text of no file counts whole
+            // ...and keeps its count once it is kept in a draft of its own.
+            renamed.documentAdopted(tmp.filePath(QStringLiteral("草稿/草稿.ewd")));
+            QVERIFY(renamed.writeAtShutdown());
+        }
+        {
+            DailyTally draftReopened(path, counted);
+            QCOMPARE(draftReopened.refresh(7, tmp.filePath(QStringLiteral("草稿/草稿.ewd"))), qint64(1107));
         }
     }
 
