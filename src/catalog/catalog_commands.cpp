@@ -56,7 +56,7 @@ void CatalogCommands::keepOrder(int parent) const {
         return;
     QString error;
     if (!FolderOrder::write(folder, shown, &error))
-        warn(error);
+        m_prompter.warn(error);
 }
 
 QString CatalogCommands::freeName(int parent, int& counter, const QString& prefix,
@@ -75,7 +75,7 @@ void CatalogCommands::addBook() {
     const QString name = freeName(-1, m_counters.book, QStringLiteral("默认小说"), QString());
     QString error;
     if (!m_folder.createFolder(m_folder.bookPath(name), &error))
-        return warn(error);
+        return m_prompter.warn(error);
     m_model.addItem(-1, name, CatalogModel::BookImage);
     keepOrder(-1);
 }
@@ -96,7 +96,7 @@ void CatalogCommands::addVolume() {
     const QString name = freeName(book, m_counters.volume, QStringLiteral("默认卷"), QString());
     QString error;
     if (!m_folder.createFolder(pathOfChild(book, name), &error))
-        return warn(error);
+        return m_prompter.warn(error);
     m_model.addItem(book, name, CatalogModel::VolumeImage);
     m_model.expand(book);
     keepOrder(book);
@@ -118,7 +118,7 @@ int CatalogCommands::addChapter() {
     const QString name = freeName(volume, m_counters.chapter, QStringLiteral("第"), QStringLiteral("章"));
     QString error;
     if (!m_folder.createChapterFile(pathOfChild(volume, name), &error)) {
-        warn(error);
+        m_prompter.warn(error);
         return -1;
     }
     const int added = m_model.addItem(volume, name, CatalogModel::ChapterImage);
@@ -136,7 +136,7 @@ bool CatalogCommands::rename(const QString& name) {
         return true;
     const QString problem = EntryName::problem(name, depth == 3 ? kChapterSuffix : QString());
     if (!problem.isEmpty()) {
-        warn(problem);
+        m_prompter.warn(problem);
         return false;
     }
     const int parent = m_model.parentIndex(current);
@@ -144,12 +144,12 @@ bool CatalogCommands::rename(const QString& name) {
     // Another item of that name, or an entry on disk the tree does not show,
     // would then be read and written under this item.
     if (BooksFolder::occupied(target) || m_model.childNamed(parent, name) >= 0) {
-        warn(QStringLiteral("“%1”已经存在，请换一个名称！").arg(name));
+        m_prompter.warn(QStringLiteral("“%1”已经存在，请换一个名称！").arg(name));
         return false;
     }
     QString error;
     if (!m_folder.rename(pathOf(current), target, &error)) {
-        warn(error);
+        m_prompter.warn(error);
         return false;
     }
     m_model.setItemText(current, name);
@@ -165,7 +165,7 @@ bool CatalogCommands::remove() {
     QString recycled;
     const QString name = m_model.itemText(current);
     if (!m_folder.remove(pathOf(current), &error, &recycled)) {
-        warn(error);
+        m_prompter.warn(error);
         return false;
     }
     const int parent = m_model.parentIndex(current);
@@ -219,13 +219,6 @@ void CatalogCommands::move(int step) {
     if (!result.refused())
         keepOrder(m_model.parentIndex(result.select));
     m_model.setCurrentItem(result.select);
-}
-
-void CatalogCommands::warn(const QString& text) const {
-    MessageRequest request;
-    request.text = text;
-    request.icon = MessageIcon::Warning;
-    m_prompter.message(request);
 }
 
 } // namespace yz::catalog

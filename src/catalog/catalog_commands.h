@@ -49,7 +49,6 @@ private:
     // order is kept there already or differs from the natural one, so it is
     // the same after a restart.
     void keepOrder(int parent) const;
-    void warn(const QString& text) const;
     bool confirmRemoval(int index) const;
 
     CatalogModel& m_model;

@@ -70,8 +70,8 @@ RecycleRestore::Outcome RecycleRestore::restore(const DeletedEntry& original, co
         return {};
     if (entry.kind == DeletedEntry::Kind::Book && !QFileInfo(m_folder.root()).isDir() &&
         !QDir().mkpath(m_folder.root())) {
-        warn(QStringLiteral("无法建立书籍文件夹“%1”，“%2”没有恢复。")
-                 .arg(QDir::toNativeSeparators(m_folder.root()), entry.name));
+        m_prompter.warn(QStringLiteral("无法建立书籍文件夹“%1”，“%2”没有恢复。")
+                            .arg(QDir::toNativeSeparators(m_folder.root()), entry.name));
         return {};
     }
 
@@ -95,7 +95,7 @@ RecycleRestore::Outcome RecycleRestore::restore(const DeletedEntry& original, co
         if (!answer)
             return {};
         if (const QString problem = EntryName::problem(*answer, suffix); !problem.isEmpty()) {
-            warn(problem);
+            m_prompter.warn(problem);
             continue;
         }
         name = *answer;
@@ -104,7 +104,7 @@ RecycleRestore::Outcome RecycleRestore::restore(const DeletedEntry& original, co
 
     QString error;
     if (!Trash::putBack(entry.item, target, &error)) {
-        warn(QStringLiteral("“%1”没有恢复：%2").arg(entry.name, error));
+        m_prompter.warn(QStringLiteral("“%1”没有恢复：%2").arg(entry.name, error));
         return {};
     }
     m_returned << target;
@@ -147,12 +147,12 @@ bool RecycleRestore::choosePlace(DeletedEntry& entry, const Hint& hint) {
         }
     }
     if (book.isEmpty()) {
-        warn(chapter ? QStringLiteral("“%1”原来在哪一卷没有记下，而书籍中还没有卷可以放它。\n"
-                                      "请先在目录中“加卷”，再恢复。")
-                           .arg(entry.name)
-                     : QStringLiteral("“%1”原来在哪本书里没有记下，而书籍中还没有书可以放它。\n"
-                                      "请先在目录中“加书”，再恢复。")
-                           .arg(entry.name));
+        m_prompter.warn(chapter ? QStringLiteral("“%1”原来在哪一卷没有记下，而书籍中还没有卷可以放它。\n"
+                                                 "请先在目录中“加卷”，再恢复。")
+                                      .arg(entry.name)
+                                : QStringLiteral("“%1”原来在哪本书里没有记下，而书籍中还没有书可以放它。\n"
+                                                 "请先在目录中“加书”，再恢复。")
+                                      .arg(entry.name));
         return false;
     }
     MessageRequest ask;
@@ -211,7 +211,7 @@ bool RecycleRestore::ensureFolder(DeletedEntry::Kind kind, const QString& book, 
             return true;
         }
     }
-    warn(QStringLiteral("无法建立文件夹“%1”，没有恢复。").arg(QDir::toNativeSeparators(path)));
+    m_prompter.warn(QStringLiteral("无法建立文件夹“%1”，没有恢复。").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
@@ -242,17 +242,10 @@ bool RecycleRestore::discard(const DeletedEntry& entry) {
         return false;
     QString error;
     if (!Trash::discard(entry.item, &error)) {
-        warn(error);
+        m_prompter.warn(error);
         return false;
     }
     return true;
-}
-
-void RecycleRestore::warn(const QString& text) const {
-    MessageRequest request;
-    request.text = text;
-    request.icon = MessageIcon::Warning;
-    m_prompter.message(request);
 }
 
 } // namespace yz::catalog

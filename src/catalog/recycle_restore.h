@@ -49,7 +49,6 @@ private:
                       const QList<DeletedEntry>& all, QStringList& notes);
     QString parentFolder(const DeletedEntry& entry) const;
     void keepInOrder(const QString& folder, const QString& name, QStringList& notes) const;
-    void warn(const QString& text) const;
 
     const BooksFolder& m_folder;
     Prompter& m_prompter;

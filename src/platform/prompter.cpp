@@ -9,6 +9,13 @@ void Prompter::inform(const QString& text, const QString& caption) {
     message(request);
 }
 
+void Prompter::warn(const QString& text) {
+    MessageRequest request;
+    request.text = text;
+    request.icon = MessageIcon::Warning;
+    message(request);
+}
+
 Answer Prompter::ask(const QString& text, const QString& caption, MessageButtons buttons) {
     MessageRequest request;
     request.text = text;

@@ -56,6 +56,8 @@ public:
 
     // Conveniences over message().
     void inform(const QString& text, const QString& caption = QStringLiteral("信息："));
+    // A message with the warning icon: something the author asked for did not happen.
+    void warn(const QString& text);
     Answer ask(const QString& text, const QString& caption, MessageButtons buttons);
 };
 
