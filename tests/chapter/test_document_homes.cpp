@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -383,6 +384,9 @@ QList<Sequence> sequences() {
              {
                  Run killed(d);
                  killed.clickText();
+                 // Killed before the status timer's next tick: on a loaded
+                 // machine that tick could keep the text in a draft first.
+                 killed.chapter()->statusTimer()->stop();
                  killed.type(A);
                  killed.chapter()->journal()->flush();
              }
