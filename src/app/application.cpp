@@ -17,6 +17,7 @@
 #include "help_commands.h"
 #include "main_menu.h"
 #include "main_window.h"
+#include "notes/names/names_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/log_categories.h"
@@ -358,6 +359,11 @@ void Application::connectAuthorsDay() {
     menu->on(Command::Typeset, this, [publish] { publish->typeset(); });
     menu->on(Command::BookSearch, this, [publish] { publish->showBookSearch(); });
     menu->on(Command::SensitiveWords, this, [publish] { publish->checkSensitiveWords(); });
+
+    // 随机取名; its "建为人物卡片" (NamesCommands::cardRequested) goes to the 设定集.
+    m_names = new notes::NamesCommands(window, this);
+    notes::NamesCommands* names = m_names;
+    menu->on(Command::RandomNames, this, [names] { names->showRandomNames(); });
 }
 
 void Application::openChapter(const QString& path) {

@@ -38,6 +38,9 @@ class WritingProgress;
 namespace yz::publish {
 class PublishCommands;
 }
+namespace yz::notes {
+class NamesCommands;
+}
 
 namespace yz::app {
 
@@ -99,6 +102,7 @@ public:
     transfer::TransferCommands* transfer() const { return m_transfer; }
     progress::WritingProgress* progress() const { return m_progress; }
     publish::PublishCommands* publish() const { return m_publish; }
+    notes::NamesCommands* names() const { return m_names; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -137,6 +141,7 @@ private:
     transfer::TransferCommands* m_transfer = nullptr;
     progress::WritingProgress* m_progress = nullptr;
     publish::PublishCommands* m_publish = nullptr;
+    notes::NamesCommands* m_names = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
     bool m_ended = false;

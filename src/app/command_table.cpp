@@ -167,6 +167,8 @@ QList<Entry> build() {
          {C::Typeset, "一键排版"},
          {C::BookSearch, "全书查找替换..."},
          {C::SensitiveWords, "敏感词检查"}});
+    // The author's notebook.
+    add(t, "管理(&W)", {sep, {C::RandomNames, "随机取名"}});
 
     add(t, "云存(&T)",
         {{C::CloudUpload, "上传云备份"},

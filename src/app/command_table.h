@@ -113,6 +113,7 @@ enum class Command {
     Typeset,
     BookSearch,
     SensitiveWords,
+    RandomNames,
     // 云存
     CloudUpload,
     CloudDownload,

@@ -139,7 +139,7 @@ void RandomNameWindow::refresh() {
         return;
     }
     m_status->setText(batch.names.size() < NameGenerator::batchSize
-                          ? QStringLiteral("这个姓只配得出 %1 个名字。").arg(batch.names.size())
+                          ? QStringLiteral("名字列表只配得出 %1 个不重复的名字。").arg(batch.names.size())
                           : QString());
     showNames(batch.names);
 }
