@@ -85,7 +85,7 @@ RandomNameWindow::RandomNameWindow(NameGenerator* generator, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_status);
-    resize(440, 520);
+    resize(440, 470);
 
     connect(m_again, &QPushButton::clicked, this, &RandomNameWindow::refresh);
     connect(m_styles, &QButtonGroup::idClicked, this, &RandomNameWindow::refresh);
