@@ -49,6 +49,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     layout->addWidget(split, 1);
     layout->addWidget(buttons);
     resize(900, 640);
+    // Opened at the top, title in view: the contents list would take the
+    // focus and jump to its first section.
+    m_text->setFocus();
 }
 
 void HelpWindow::setMarkdown(const QString& markdown) {

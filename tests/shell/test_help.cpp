@@ -78,12 +78,15 @@ private Q_SLOTS:
         QVERIFY(!shown.contains(QStringLiteral("{{")));
         int rows = 0;
         for (const CommandTable::Entry& entry : CommandTable::commands()) {
-            for (const QKeySequence& keys : entry.shortcuts) {
-                const QString row = QStringLiteral("| ") + keys.toString(QKeySequence::NativeText);
-                QVERIFY2(shown.contains(row) && shown.contains(Manual::plainMenuText(entry.text) + " |"),
-                         qPrintable(entry.path()));
-            }
-            rows += entry.shortcuts.isEmpty() ? 0 : 1;
+            if (entry.shortcuts.isEmpty())
+                continue;
+            QStringList keys;
+            for (const QKeySequence& key : entry.shortcuts)
+                keys << key.toString(QKeySequence::NativeText);
+            const QString row =
+                QStringLiteral("| %1 | %2 |").arg(keys.join("、"), Manual::plainMenuText(entry.text));
+            QVERIFY2(shown.contains(row), qPrintable(row));
+            ++rows;
         }
         QCOMPARE(Manual::shortcutTable().count(QLatin1Char('\n')), rows + 1); // header, rule, one row each
         QVERIFY(Manual::shortcutTable().contains(QStringLiteral("| F1 | 功能说明帮助 | 我的 |")));
