@@ -4,14 +4,12 @@
 #include "help_window.h"
 #include "links.h"
 #include "main_menu.h"
-#include "platform/atomic_file.h"
+#include "manual.h"
 #include "platform/data_dir.h"
-#include "platform/gbk_text.h"
 #include "platform/launcher.h"
 #include "platform/unopened_path.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 namespace yz::app {
 
@@ -28,7 +26,7 @@ HelpCommands::HelpCommands(const DataDir& dir, Launcher* launcher, Prompter* pro
         const QUrl url(address);
         menu->on(id, this, [this, url] { m_launcher->openUrl(url); });
     }
-    menu->on(Command::HelpFile, this, [this] { openHelpFile(); });
+    menu->on(Command::HelpFile, this, [this] { showManual(); });
     // Where the books and backups are, for an author who wants to copy them;
     // told in words where no file manager opens it.
     menu->on(Command::OpenDataFolder, this, [this] {
@@ -49,16 +47,14 @@ void HelpCommands::showAbout() {
     m_aboutWindow->activateWindow();
 }
 
-void HelpCommands::openHelpFile() {
-    QByteArray bytes;
-    // The file is a few kilobytes; anything far larger is not the help text.
-    if (QFileInfo(m_dir.helpFile()).size() > 4 * 1024 * 1024 || !AtomicFile::read(m_dir.helpFile(), &bytes))
-        return;
+void HelpCommands::showManual() {
+    // The manual is compiled in: it describes this very build, whatever the
+    // help file in the data folder says (an author may have edited that one).
     if (!m_helpWindow) {
         m_helpWindow = new HelpWindow(m_window);
         m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_helpWindow->setMarkdown(Manual::markdown());
     }
-    m_helpWindow->setText(GbkText::decode(bytes));
     m_helpWindow->show();
     m_helpWindow->raise();
     m_helpWindow->activateWindow();

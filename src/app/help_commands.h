@@ -30,9 +30,8 @@ public:
     AboutWindow* aboutWindow() const { return m_aboutWindow; }
 
 public Q_SLOTS:
-    // Shows the help file, read as GBK, in the help window; a missing file
-    // shows nothing (it is written again at the next start).
-    void openHelpFile();
+    // Shows the manual in the help window, one window at a time.
+    void showManual();
     // "关于砚舟": one window at a time, not modal.
     void showAbout();
 

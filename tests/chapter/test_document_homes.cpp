@@ -665,7 +665,8 @@ private Q_SLOTS:
             qputenv("XDG_DATA_HOME", oldData);
     }
 
-    // "功能说明帮助" shows the GBK help file in a window of our own; the file stays.
+    // "功能说明帮助" shows the manual in a window of our own; the help file of
+    // the data folder stays as it was.
     void helpFileInOurOwnWindow() {
         Desk desk;
         Run r(desk);
@@ -676,9 +677,7 @@ private Q_SLOTS:
         auto* window = r.app->mainWindow()->findChild<app::HelpWindow*>(QStringLiteral("帮助窗口"));
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->text(),
-                 GbkText::decode(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QVERIFY(window->text().contains(QStringLiteral("功能介绍：")));
+        QVERIFY(window->text().contains(QStringLiteral("砚舟使用手册")));
         QVERIFY(r.launcher.files().isEmpty());
         QByteArray after;
         QVERIFY(AtomicFile::read(help, &after));

@@ -504,16 +504,13 @@ private Q_SLOTS:
         QCOMPARE(urls.at(3).path(), QStringLiteral("/"));
         QVERIFY(urls.at(3).query().startsWith(QStringLiteral("_wv=1027&k=")));
 
-        // The help file shows in a window of our own, read as GBK.
+        // The manual shows in a window of our own, opening nothing outside.
         f.action(yz::app::Command::HelpFile)->trigger();
         auto* help = f.app->mainWindow()->findChild<QWidget*>(QStringLiteral("帮助窗口"));
         QVERIFY(help && help->isVisible());
         help->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QFile::remove(f.app->dataDir().helpFile());
-        f.action(yz::app::Command::HelpFile)->trigger();
-        QVERIFY(
-            !f.app->mainWindow()->findChild<QWidget*>(QStringLiteral("帮助窗口"))); // missing: nothing opens
+        QVERIFY(!f.app->mainWindow()->findChild<QWidget*>(QStringLiteral("帮助窗口")));
         QVERIFY(f.launcher.files().isEmpty());
         QVERIFY(f.prompter.shown().isEmpty());
 
