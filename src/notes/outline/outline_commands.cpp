@@ -17,6 +17,10 @@ OutlineCommands::OutlineCommands(Host host, QObject* parent)
 
 OutlineCommands::~OutlineCommands() = default;
 
+OutlineView* OutlineCommands::view() const {
+    return m_view;
+}
+
 void OutlineCommands::setPanelShown(bool shown) {
     m_panel->setVisible(shown);
     if (shown)

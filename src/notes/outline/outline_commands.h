@@ -35,7 +35,7 @@ public:
 
     OutlinePanel* panel() const { return m_panel; }
     // Null until first shown, and after it was closed.
-    OutlineView* view() const { return m_view; }
+    OutlineView* view() const;
 
     void setPanelShown(bool shown);
     void showView();

@@ -1,6 +1,7 @@
 #include "catalog/catalog_controller.h"
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_window.h"
+#include "catalog/edge_button_window.h"
 #include "catalog/recycle_window.h"
 #include "fixture_tree.h"
 #include "notes/outline/outline_commands.h"
@@ -11,6 +12,7 @@
 #include "trash_machine.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -139,6 +141,7 @@ private Q_SLOTS:
                  (OutlineFile::Entry{QStringLiteral("遇师姐"), Status::Published}));
 
         // A whole volume goes and comes back with its outlines inside it.
+        p.prompter.queueAnswer(yz::Answer::Yes); // it holds chapters
         p.remove(QStringLiteral("卷一"));
         QVERIFY(!QFile::exists(p.folder("书/卷一")));
         p.restoreNewest();

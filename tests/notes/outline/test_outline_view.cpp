@@ -4,6 +4,7 @@
 #include "catalog/catalog_controller.h"
 #include "catalog/catalog_model.h"
 #include "catalog/catalog_window.h"
+#include "catalog/edge_button_window.h"
 #include "catalog/folder_order.h"
 #include "catalog_outline.h"
 #include "chapter/word_counter.h"
