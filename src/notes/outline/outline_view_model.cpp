@@ -127,6 +127,8 @@ QVariant OutlineViewModel::data(const QModelIndex& index, int role) const {
         return {};
     if (index.internalId() == kVolumeId) {
         const Volume& volume = m_volumes.at(index.row());
+        if (role == Qt::TextAlignmentRole && index.column() == CountColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         switch (index.column()) {
