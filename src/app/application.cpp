@@ -18,6 +18,8 @@
 #include "main_menu.h"
 #include "main_window.h"
 #include "notes/names/names_commands.h"
+#include "notes/outline/outline_commands.h"
+#include "notes/outline/outline_panel.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/log_categories.h"
@@ -297,6 +299,52 @@ void Application::loadFloatingWindows() {
             [this](const QString& from, const QString& to) {
                 m_progress->tracker()->entryRenamed(bookKey(from), bookKey(to));
             });
+    connectOutlines();
+}
+
+void Application::connectOutlines() {
+    MainWindow* window = m_mainWindow.get();
+    MainMenu* menu = window->menu();
+    chapter::ChapterController* chapter = m_chapter;
+    catalog::CatalogController* catalog = m_catalog;
+    notes::OutlineCommands::Host host;
+    host.booksFolder = m_dataDir.books();
+    host.prompter = m_services.prompter;
+    host.window = window;
+    host.currentBook = [catalog, chapter] {
+        int item = catalog->isLoaded() ? catalog->currentItem() : -1;
+        while (item >= 0 && catalog->depth(item) > 1)
+            item = catalog->parentIndex(item);
+        return item >= 0 ? catalog->itemText(item) : chapter->workingChapter().book();
+    };
+    m_outline = new notes::OutlineCommands(host, this);
+    notes::OutlineCommands* outline = m_outline;
+    menu->on(Command::OutlinePanel, this, [outline](bool shown) { outline->setPanelShown(shown); });
+    connect(outline->panel()->toggleViewAction(), &QAction::toggled, menu->action(Command::OutlinePanel),
+            &QAction::setChecked);
+    menu->on(Command::OutlineView, this, [outline] { outline->showView(); });
+    // Queued, so the outlines have followed the catalog's rename or deletion
+    // before the panel takes up the document's new file.
+    connect(chapter, &chapter::ChapterController::documentFileChanged, outline,
+            &notes::OutlineCommands::documentFileChanged, Qt::QueuedConnection);
+    outline->documentFileChanged(chapter->documentFile());
+    connect(catalog, &catalog::CatalogController::entryRenamed, outline,
+            &notes::OutlineCommands::entryRenamed);
+    connect(catalog, &catalog::CatalogController::entryRemoved, outline,
+            &notes::OutlineCommands::entryRemoved);
+    connect(catalog, &catalog::CatalogController::entryReturned, outline,
+            &notes::OutlineCommands::entryReturned);
+    connect(outline, &notes::OutlineCommands::entriesChanged, catalog,
+            &catalog::CatalogController::entriesChanged);
+    connect(outline, &notes::OutlineCommands::chapterMoved, catalog, &catalog::CatalogController::entryMoved);
+    // A chapter double-clicked in the 大纲视图 opens as one picked in the catalog.
+    connect(outline, &notes::OutlineCommands::chapterOpenRequested, this,
+            [this, chapter](const QString& path) {
+                chapter->beforeChapterSwitch();
+                openChapter(path);
+            });
+    connect(outline, &notes::OutlineCommands::notice, window,
+            [window](const QString& text) { window->statusBar()->showMessage(text, 10000); });
 }
 
 QString Application::bookKey(const QString& path) const {
@@ -510,6 +558,8 @@ void Application::shutDown(bool textKept) {
     keepWindowPlaces();
     m_transfer->shutdown();
     m_progress->shutdown();
+    if (m_outline)
+        m_outline->shutdown();
     if (textKept)
         m_chapter->shutdown();
     if (m_catalog)

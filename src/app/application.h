@@ -40,6 +40,7 @@ class PublishCommands;
 }
 namespace yz::notes {
 class NamesCommands;
+class OutlineCommands;
 }
 
 namespace yz::app {
@@ -103,6 +104,7 @@ public:
     progress::WritingProgress* progress() const { return m_progress; }
     publish::PublishCommands* publish() const { return m_publish; }
     notes::NamesCommands* names() const { return m_names; }
+    notes::OutlineCommands* outline() const { return m_outline; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -122,6 +124,8 @@ private:
     bool offerRecentDraft();
     void connectAppearance();
     void connectAuthorsDay();
+    // 大纲面板 and 大纲视图, once the catalog is there.
+    void connectOutlines();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
     QString bookKey(const QString& path) const;
     void shutDown(bool textKept);
@@ -142,6 +146,7 @@ private:
     progress::WritingProgress* m_progress = nullptr;
     publish::PublishCommands* m_publish = nullptr;
     notes::NamesCommands* m_names = nullptr;
+    notes::OutlineCommands* m_outline = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
     bool m_ended = false;

@@ -133,7 +133,10 @@ QList<Entry> build() {
          {C::RevisionMode, "修订状态", {}, true},
          {C::RevisionDialog, "打开修订对话框"},
          sep,
-         {C::FullScreen, "全屏显示", {QKeySequence(Qt::Key_F11)}, true}});
+         {C::FullScreen, "全屏显示", {QKeySequence(Qt::Key_F11)}, true},
+         sep,
+         {C::OutlinePanel, "大纲面板", {}, true},
+         {C::OutlineView, "大纲视图..."}});
 
     add(t, "管理(&W)",
         {{C::RoyaltyTool, "稿费计算工具"},

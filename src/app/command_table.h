@@ -88,6 +88,8 @@ enum class Command {
     RevisionMode,
     RevisionDialog,
     FullScreen,
+    OutlinePanel,
+    OutlineView,
     // 管理
     RoyaltyTool,
     ShowCatalog,

@@ -4,6 +4,7 @@
 #include "main_menu.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenuBar>
 
@@ -14,6 +15,8 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     setGeometry(50, 50, 641, 492);
     auto* desk = new QWidget(this);
     setCentralWidget(desk);
+    // A panel docked beside the page narrows the desk; the editor follows.
+    desk->installEventFilter(this);
     m_editor = new editor::DocumentEditor(prompter, desk);
     m_editor->setObjectName(QStringLiteral("办公组件1"));
     m_menu = std::make_unique<MainMenu>(menuBar());
@@ -32,7 +35,15 @@ QRect MainWindow::editorGeometryFor(const QSize& outerSize) {
 }
 
 void MainWindow::placeEditor() {
-    m_editor->setGeometry(editorGeometryFor(frameGeometry().size()));
+    QSize outer = frameGeometry().size();
+    for (const QDockWidget* dock : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (dock->isVisible() && !dock->isFloating()) {
+            // The docks' width, separators included, is what the desk lacks.
+            outer.rwidth() -= width() - centralWidget()->width();
+            break;
+        }
+    }
+    m_editor->setGeometry(editorGeometryFor(outer));
 }
 
 void MainWindow::toggleFullScreen() {
@@ -67,6 +78,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placeEditor();
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());

@@ -142,6 +142,17 @@ void CatalogController::entryRestored(const QString& path) {
     Q_EMIT entryReturned(path);
 }
 
+void CatalogController::entriesChanged(const QString& shown) {
+    // A closed catalog is loaded from disk when it is shown next.
+    if (m_window)
+        m_window->reloadShowing(shown);
+}
+
+void CatalogController::entryMoved(const QString& oldPath, const QString& newPath) {
+    Q_EMIT entryRenamed(oldPath, newPath);
+    entriesChanged(newPath);
+}
+
 void CatalogController::hideCatalog() {
     if (m_edge)
         m_edge->show();

@@ -77,6 +77,12 @@ public:
     // shown, else where it was when last hidden or closed, else the place
     // restored at start. Nothing when it has not been shown at all.
     std::optional<QRect> place() const;
+    // Another window (the 大纲视图) changed the books folder: the tree reads
+    // it anew, keeping what is open and selected, with `shown` in view.
+    void entriesChanged(const QString& shown);
+    // Another window moved an entry to `newPath`: whoever holds a document
+    // of it follows, as after a rename in the tree, and the tree reads anew.
+    void entryMoved(const QString& oldPath, const QString& newPath);
 
 Q_SIGNALS:
     // Emitted right before chapterActivated, so the working chapter can first

@@ -46,6 +46,9 @@ QString EntryName::problem(const QString& name, const QString& suffix) {
     // A folder of that name would stand where its parent keeps the order.
     if (name == FolderOrder::fileName())
         return QStringLiteral("这个名称留给目录顺序文件，请换一个名称！");
+    // Likewise the outlines kept beside it (notes/outline keeps the same name).
+    if (name == QStringLiteral(".砚舟大纲"))
+        return QStringLiteral("这个名称留给大纲文件，请换一个名称！");
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return QStringLiteral("名称不能包含“/”或“\\”！");
     for (QChar c : name)

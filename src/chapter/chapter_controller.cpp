@@ -165,6 +165,10 @@ void ChapterController::ownerChanged() {
     takeWorkingFromOwner();
     m_tally.documentAdopted(documentFile());
     m_home.record();
+    if (documentFile() != m_announcedFile) {
+        m_announcedFile = documentFile();
+        Q_EMIT documentFileChanged(m_announcedFile);
+    }
 }
 
 void ChapterController::saveChapterAndBackup() {

@@ -150,6 +150,9 @@ Q_SIGNALS:
     // and where the text is; empty once all is well. For a permanent status
     // field: it never takes the focus.
     void saveStateChanged(const QString& text);
+    // The document now belongs to this file (empty: to none), after an
+    // open, a rename or move of its chapter, a deletion or a restore.
+    void documentFileChanged(const QString& path);
 
 private:
     void onFocusGained();
@@ -209,6 +212,7 @@ private:
     bool m_refreshing = false;
     bool m_quietRefresh = false;
     bool m_shutDown = false;
+    QString m_announcedFile;
 };
 
 } // namespace yz::chapter
