@@ -25,6 +25,7 @@
 #include "progress/writing_tracker.h"
 #include "publish/book_replace_undo.h"
 #include "publish/publish_commands.h"
+#include "notes/cards/cards_commands.h"
 #include "recovery/recovery_service.h"
 #include "recovery/recovery_window.h"
 #include "royalty/royalty_window.h"
@@ -157,6 +158,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
 
     connectAppearance();
     connectAuthorsDay();
+    connectNotes();
 
     window->setCloseGuard([files] { return files->confirmClose(); });
     connect(window, &MainWindow::closing, this, [this] { shutDown(true); });
@@ -358,6 +360,37 @@ void Application::connectAuthorsDay() {
     menu->on(Command::Typeset, this, [publish] { publish->typeset(); });
     menu->on(Command::BookSearch, this, [publish] { publish->showBookSearch(); });
     menu->on(Command::SensitiveWords, this, [publish] { publish->checkSensitiveWords(); });
+}
+
+void Application::connectNotes() {
+    // The 设定集: its own folder; only the wiring is here.
+    MainWindow* window = m_mainWindow.get();
+    chapter::ChapterController* chapter = m_chapter;
+    notes::CardsCommands::Host host;
+    host.booksFolder = m_dataDir.books();
+    host.recycleBin = m_dataDir.recycleBin();
+    host.settingsFile = m_dataDir.inData(QStringLiteral("设置/设定集.json"));
+    host.prompter = m_services.prompter;
+    host.editor = window->editor();
+    host.window = window;
+    host.currentBook = [chapter] { return chapter->workingChapter().book(); };
+    host.openChapter = [chapter] { return chapter->owner().isOwned() ? chapter->owner().path() : QString(); };
+    host.openChapterFile = [this, chapter](const QString& path) {
+        chapter->beforeChapterSwitch();
+        openChapter(path);
+    };
+    m_cards = new notes::CardsCommands(host, this);
+    notes::CardsCommands* cards = m_cards;
+    MainMenu* menu = window->menu();
+    QAction* panel = menu->action(Command::CardsPanel);
+    QAction* marks = menu->action(Command::NameMarks);
+    marks->setChecked(cards->marksShown());
+    menu->on(Command::CardsPanel, this, [cards, panel] { cards->setPanelShown(panel->isChecked()); });
+    menu->on(Command::NameMarks, this, [cards, marks] { cards->setMarksShown(marks->isChecked()); });
+    connect(cards, &notes::CardsCommands::panelShownChanged, panel, &QAction::setChecked);
+    // A renamed or deleted book takes its cards along: look again.
+    connect(m_catalog, &catalog::CatalogController::entryRenamed, cards, [cards] { cards->follow(); });
+    connect(m_catalog, &catalog::CatalogController::entryRemoved, cards, [cards] { cards->follow(); });
 }
 
 void Application::openChapter(const QString& path) {

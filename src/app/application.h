@@ -38,6 +38,9 @@ class WritingProgress;
 namespace yz::publish {
 class PublishCommands;
 }
+namespace yz::notes {
+class CardsCommands;
+}
 
 namespace yz::app {
 
@@ -99,6 +102,7 @@ public:
     transfer::TransferCommands* transfer() const { return m_transfer; }
     progress::WritingProgress* progress() const { return m_progress; }
     publish::PublishCommands* publish() const { return m_publish; }
+    notes::CardsCommands* cards() const { return m_cards; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -118,6 +122,7 @@ private:
     bool offerRecentDraft();
     void connectAppearance();
     void connectAuthorsDay();
+    void connectNotes();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
     QString bookKey(const QString& path) const;
     void shutDown(bool textKept);
@@ -137,6 +142,7 @@ private:
     transfer::TransferCommands* m_transfer = nullptr;
     progress::WritingProgress* m_progress = nullptr;
     publish::PublishCommands* m_publish = nullptr;
+    notes::CardsCommands* m_cards = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
     bool m_ended = false;

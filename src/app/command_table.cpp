@@ -134,6 +134,8 @@ QList<Entry> build() {
          {C::RevisionDialog, "打开修订对话框"},
          sep,
          {C::FullScreen, "全屏显示", {QKeySequence(Qt::Key_F11)}, true}});
+    // The book's 设定集 beside the page and its names marked in the text.
+    add(t, "视图(&W)", {sep, {C::CardsPanel, "设定集", {}, true}, {C::NameMarks, "标出设定名称", {}, true}});
 
     add(t, "管理(&W)",
         {{C::RoyaltyTool, "稿费计算工具"},

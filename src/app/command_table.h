@@ -88,6 +88,8 @@ enum class Command {
     RevisionMode,
     RevisionDialog,
     FullScreen,
+    CardsPanel,
+    NameMarks,
     // 管理
     RoyaltyTool,
     ShowCatalog,

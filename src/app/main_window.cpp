@@ -22,6 +22,7 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     // "撤消" and "重做", which take back objects too.
     if (QWidget* view = m_editor->textView())
         view->installEventFilter(this);
+    desk->installEventFilter(this);
     placeEditor();
 }
 
@@ -32,7 +33,12 @@ QRect MainWindow::editorGeometryFor(const QSize& outerSize) {
 }
 
 void MainWindow::placeEditor() {
-    m_editor->setGeometry(editorGeometryFor(frameGeometry().size()));
+    // A panel docked beside the page narrows the desk: the editor stays
+    // inside what is left of it.
+    QRect place = editorGeometryFor(frameGeometry().size());
+    if (QWidget* desk = centralWidget())
+        place = place.intersected(desk->rect());
+    m_editor->setGeometry(place);
 }
 
 void MainWindow::toggleFullScreen() {
@@ -67,6 +73,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placeEditor();
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
