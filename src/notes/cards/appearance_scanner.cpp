@@ -2,6 +2,7 @@
 
 #include "publish/chapter_file.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
 
@@ -61,8 +62,8 @@ void AppearanceScanner::remember(const QString& path, qint64 size, const QDateTi
     m_cache.insert(path, {size, modified, generation, counts});
 }
 
-void AppearanceScanner::start(const QStringList& paths, std::shared_ptr<const NameMatcher> matcher, int owners,
-                              quint64 generation) {
+void AppearanceScanner::start(const QStringList& paths, std::shared_ptr<const NameMatcher> matcher,
+                              int owners, quint64 generation) {
     stop();
     // What the cache already knows goes out at once; only the rest is read.
     QStringList toRead;

@@ -27,7 +27,8 @@ public:
 
     // The words of one chapter file, counted by owner without any widget;
     // false when it cannot be read (damaged, or protected by a password).
-    static bool countFile(const QString& path, const NameMatcher& matcher, int owners, std::vector<int>* counts);
+    static bool countFile(const QString& path, const NameMatcher& matcher, int owners,
+                          std::vector<int>* counts);
 
     // Stops any scan under way and starts one over `paths`. `generation`
     // names the set of names: counts of another generation are not reused.

@@ -16,12 +16,13 @@ BookCards::BookCards(QString recycleBin, QObject* parent)
         m_table.setCounts(m_openPath, m_live->counts());
         Q_EMIT appearancesChanged();
     });
-    connect(m_scanner, &AppearanceScanner::counted, this, [this](const QString& path, const std::vector<int>& c) {
-        // The open chapter's own counts come from its page, newer than its file.
-        if (path == m_openPath && m_live->document())
-            return;
-        m_table.setCounts(path, c);
-    });
+    connect(m_scanner, &AppearanceScanner::counted, this,
+            [this](const QString& path, const std::vector<int>& c) {
+                // The open chapter's own counts come from its page, newer than its file.
+                if (path == m_openPath && m_live->document())
+                    return;
+                m_table.setCounts(path, c);
+            });
     connect(m_scanner, &AppearanceScanner::progress, this, &BookCards::scanProgress);
     connect(m_scanner, &AppearanceScanner::finished, this, [this](int unreadable) {
         Q_EMIT appearancesChanged();

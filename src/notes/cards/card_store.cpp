@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -96,7 +97,8 @@ bool CardStore::unreadable(const QString& id) const {
 
 bool CardStore::write(const Card& card, QString* error) {
     if (!QDir().mkpath(folder()))
-        return failed(error, QStringLiteral("无法建立设定文件夹“%1”").arg(QDir::toNativeSeparators(folder())));
+        return failed(error,
+                      QStringLiteral("无法建立设定文件夹“%1”").arg(QDir::toNativeSeparators(folder())));
     if (!AtomicFile::write(cardPath(card.id), card.toJson(), error))
         return false;
     for (Card& kept : m_cards)
@@ -169,7 +171,8 @@ bool CardStore::setPicture(const QString& id, const QString& source, QString* er
         suffix = QStringLiteral("png");
     }
     if (!QDir().mkpath(folder()))
-        return failed(error, QStringLiteral("无法建立设定文件夹“%1”").arg(QDir::toNativeSeparators(folder())));
+        return failed(error,
+                      QStringLiteral("无法建立设定文件夹“%1”").arg(QDir::toNativeSeparators(folder())));
     const QString name = id + QLatin1Char('.') + suffix;
     if (!AtomicFile::write(folder() + QLatin1Char('/') + name, bytes, error))
         return false;
@@ -199,8 +202,8 @@ bool CardStore::remove(const QString& id, QString* error) {
 }
 
 QList<Trash::Item> CardStore::deleted() const {
-    QList<Trash::Item> items = Trash::deletedFrom(QDir::cleanPath(QFileInfo(folder()).absoluteFilePath()),
-                                                  m_recycleBin);
+    QList<Trash::Item> items =
+        Trash::deletedFrom(QDir::cleanPath(QFileInfo(folder()).absoluteFilePath()), m_recycleBin);
     const QString prefix = QDir::cleanPath(QFileInfo(folder()).absoluteFilePath()) + QLatin1Char('/');
     items.removeIf([&prefix](const Trash::Item& item) {
         return !item.originalPath.startsWith(prefix) || !item.originalPath.endsWith(kSuffix);
@@ -210,13 +213,14 @@ QList<Trash::Item> CardStore::deleted() const {
 
 bool CardStore::restore(const Trash::Item& item, QString* error) {
     if (!QDir().mkpath(folder()))
-        return failed(error, QStringLiteral("无法建立设定文件夹“%1”").arg(QDir::toNativeSeparators(folder())));
+        return failed(error,
+                      QStringLiteral("无法建立设定文件夹“%1”").arg(QDir::toNativeSeparators(folder())));
     if (!Trash::putBack(item, item.originalPath, error))
         return false;
     // Its picture, when it went into the trash too.
     const QString id = QFileInfo(item.originalPath).completeBaseName();
-    for (const Trash::Item& other : Trash::deletedFrom(QDir::cleanPath(QFileInfo(folder()).absoluteFilePath()),
-                                                       m_recycleBin)) {
+    for (const Trash::Item& other :
+         Trash::deletedFrom(QDir::cleanPath(QFileInfo(folder()).absoluteFilePath()), m_recycleBin)) {
         const QString name = QFileInfo(other.originalPath).fileName();
         if (name == id + QStringLiteral(".png") || name == id + QStringLiteral(".jpg")) {
             Trash::putBack(other, other.originalPath, nullptr);

@@ -112,10 +112,12 @@ void CardsCommands::follow() {
     QList<AppearanceTable::Chapter> chapters;
     if (!book.isEmpty() && QFileInfo(m_host.booksFolder + QLatin1Char('/') + book).isDir()) {
         folder = m_host.booksFolder + QLatin1Char('/') + book;
-        for (const publish::BookOutline::Chapter& c : publish::BookOutline::of(m_host.booksFolder, book).chapters)
+        for (const publish::BookOutline::Chapter& c :
+             publish::BookOutline::of(m_host.booksFolder, book).chapters)
             chapters.append({c.path, c.volume, c.name});
     }
-    bool same = folder == m_cards->bookFolder() && chapters.size() == m_cards->appearances().chapters().size();
+    bool same =
+        folder == m_cards->bookFolder() && chapters.size() == m_cards->appearances().chapters().size();
     for (int k = 0; same && k < chapters.size(); ++k)
         same = chapters.at(k).path == m_cards->appearances().chapters().at(k).path;
     const QString open = m_host.openChapter ? m_host.openChapter() : QString();

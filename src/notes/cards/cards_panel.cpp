@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -157,8 +158,9 @@ CardsPanel::CardsPanel(BookCards* cards, Prompter* prompter, std::function<void(
     });
     connect(cards, &BookCards::scanFinished, this, [this](int unreadable) {
         m_progress->hide();
-        m_status->setText(unreadable > 0 ? QStringLiteral("%1 章读不出（加密或损坏），未计入出场。").arg(unreadable)
-                                         : QString());
+        m_status->setText(unreadable > 0
+                              ? QStringLiteral("%1 章读不出（加密或损坏），未计入出场。").arg(unreadable)
+                              : QString());
     });
     refreshList();
     fillEditor();
@@ -207,9 +209,9 @@ void CardsPanel::showCard(const QString& id) {
 void CardsPanel::fillEditor() {
     const Card* card = m_cards->store() ? m_cards->store()->find(m_current) : nullptr;
     const bool has = card != nullptr;
-    for (QWidget* w : {static_cast<QWidget*>(m_kind), static_cast<QWidget*>(m_name),
-                       static_cast<QWidget*>(m_aliases), static_cast<QWidget*>(m_shortLine),
-                       static_cast<QWidget*>(m_text)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_kind), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_aliases),
+          static_cast<QWidget*>(m_shortLine), static_cast<QWidget*>(m_text)})
         w->setEnabled(has);
     m_kind->setCurrentIndex(has ? m_kind->findData(int(card->kind)) : 0);
     m_name->setText(has ? card->name : QString());
@@ -327,7 +329,8 @@ void CardsPanel::refreshAppearances() {
     const QList<AppearanceTable::Appearance> found = table.of(owner);
     for (const AppearanceTable::Appearance& a : found) {
         const AppearanceTable::Chapter& c = table.chapters().at(a.chapter);
-        auto* item = new QListWidgetItem(QStringLiteral("%1　%2 次").arg(chapterText(c)).arg(a.count), m_appearances);
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1　%2 次").arg(chapterText(c)).arg(a.count), m_appearances);
         item->setData(Qt::UserRole, c.path);
     }
     if (owner < 0)

@@ -19,8 +19,12 @@ void LiveNames::setDocument(QTextDocument* document) {
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
-    if (document)
+    if (document) {
+        // A document tells of its changes only once it has a layout; a page
+        // always has one, a document read without a view may not yet.
+        (void)document->documentLayout();
         connect(document, &QTextDocument::contentsChange, this, &LiveNames::contentsChange);
+    }
     rescanAll();
 }
 
@@ -102,7 +106,8 @@ void LiveNames::contentsChange(int position, int removed, int added) {
     if (lastOld > lastNew)
         m_blocks.erase(m_blocks.begin() + (lastNew + 1), m_blocks.begin() + (lastOld + 1));
     else if (lastNew > lastOld)
-        m_blocks.insert(m_blocks.begin() + (lastOld + 1), std::make_move_iterator(fresh.begin() + (keep + 1 - first)),
+        m_blocks.insert(m_blocks.begin() + (lastOld + 1),
+                        std::make_move_iterator(fresh.begin() + (keep + 1 - first)),
                         std::make_move_iterator(fresh.end()));
     Q_EMIT marksChanged(first, lastNew);
     if (changed && before != m_counts)

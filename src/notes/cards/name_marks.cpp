@@ -22,10 +22,8 @@ NameMarks::NameMarks(QGraphicsItem* textItem, LiveNames* names) : QGraphicsObjec
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true);
     // A light wash and a dotted underline: the letters stay readable.
     setZValue(1);
-    connect(names, &LiveNames::marksChanged, this, [this] {
-        prepareGeometryChange();
-        update();
-    });
+    m_bounds = textItem ? textItem->boundingRect() : QRectF();
+    connect(names, &LiveNames::marksChanged, this, &NameMarks::repaintBlocks);
     watchParent();
 }
 
@@ -49,8 +47,28 @@ void NameMarks::watchParent() {
     m_watching = true;
 }
 
+void NameMarks::repaintBlocks(int first, int last) {
+    const QRectF bounds = parentItem() ? parentItem()->boundingRect() : QRectF();
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
+    QTextDocument* document = m_names ? m_names->document() : nullptr;
+    // A key repaints only its own paragraph: where the text below moved, the
+    // text item repaints that part of the page and the marks with it.
+    if (!document || last - first > 32) {
+        update();
+        return;
+    }
+    QRectF changed;
+    QTextBlock block = document->findBlockByNumber(first);
+    for (int b = first; b <= last && block.isValid(); ++b, block = block.next())
+        changed = changed.united(document->documentLayout()->blockBoundingRect(block));
+    update(changed.adjusted(-2, -2, 2, 2));
+}
+
 QRectF NameMarks::boundingRect() const {
-    return parentItem() ? parentItem()->boundingRect() : QRectF();
+    return m_bounds;
 }
 
 void NameMarks::boxesOfBlock(int blockNumber, QList<Box>* out) const {

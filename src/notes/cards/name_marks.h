@@ -46,6 +46,7 @@ private:
     void boxesOfBlock(int blockNumber, QList<Box>* out) const;
     int blockAt(const QPointF& point) const;
     void watchParent();
+    void repaintBlocks(int first, int last);
 
     QPointer<LiveNames> m_names;
     std::function<QString(int)> m_tip;
@@ -53,6 +54,7 @@ private:
     bool m_pressed = false;
     bool m_watching = false;
     int m_tipOwner = -1;
+    QRectF m_bounds;
 };
 
 } // namespace yz::notes

@@ -205,7 +205,8 @@ private Q_SLOTS:
         yz::transfer::BooksArchive archive;
         const QString zipPath = f.tmp.filePath("shuji.zip");
         QCOMPARE(archive.pack(f.dir.books(), zipPath), yz::transfer::BooksArchive::Result::Packed);
-        QVERIFY(yz::transfer::BooksArchive::entryNames(zipPath).contains("书/.砚舟设定/" + card.id + ".json"));
+        QVERIFY(
+            yz::transfer::BooksArchive::entryNames(zipPath).contains("书/.砚舟设定/" + card.id + ".json"));
         QTemporaryDir back;
         QVERIFY(unpack(zipPath, back.path()));
         CardStore restored(back.path() + "/书", f.dir.recycleBin());

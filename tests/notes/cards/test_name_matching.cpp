@@ -21,6 +21,13 @@ using Match = NameMatcher::Match;
 
 Q_DECLARE_METATYPE(QList<yz::notes::NameMatcher::Match>)
 
+namespace yz::notes {
+// Printed so a failing comparison shows where the names were found.
+char* toString(const NameMatcher::Match& m) {
+    return QTest::toString(QStringLiteral("%1+%2→%3").arg(m.position).arg(m.length).arg(m.owner));
+}
+} // namespace yz::notes
+
 namespace {
 
 std::shared_ptr<const NameMatcher> matcherOf(const QStringList& names) {
@@ -40,18 +47,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<Match>>("expected");
-        QTest::newRow("longer name wins") << QStringList{"张三", "张三丰"} << "张三丰见了张三"
-                                          << QList<Match>{{0, 3, 1}, {5, 2, 0}};
-        QTest::newRow("leftmost of overlapping") << QStringList{"李四", "四海"} << "李四海"
-                                                 << QList<Match>{{0, 2, 0}};
+        QTest::newRow("longer name wins")
+            << QStringList{"张三", "张三丰"} << "张三丰见了张三" << QList<Match>{{0, 3, 1}, {5, 2, 0}};
+        QTest::newRow("leftmost of overlapping")
+            << QStringList{"李四", "四海"} << "李四海" << QList<Match>{{0, 2, 0}};
         QTest::newRow("short name inside a skipped long one")
             << QStringList{"甲乙", "乙丙丁", "丙丁"} << "甲乙丙丁" << QList<Match>{{0, 2, 0}, {2, 2, 2}};
-        QTest::newRow("alias of the same card") << QStringList{"王小明", "小明"} << "小明和王小明"
-                                                << QList<Match>{{0, 2, 1}, {3, 3, 0}};
-        QTest::newRow("fail link into a name") << QStringList{"东方不败", "方不"} << "东方方不败"
-                                               << QList<Match>{{2, 2, 1}};
-        QTest::newRow("repeated back to back") << QStringList{"阿朱"} << "阿朱阿朱阿"
-                                               << QList<Match>{{0, 2, 0}, {2, 2, 0}};
+        QTest::newRow("alias of the same card")
+            << QStringList{"王小明", "小明"} << "小明和王小明" << QList<Match>{{0, 2, 1}, {3, 3, 0}};
+        QTest::newRow("fail link into a name")
+            << QStringList{"东方不败", "方不"} << "东方方不败" << QList<Match>{{2, 2, 1}};
+        QTest::newRow("repeated back to back")
+            << QStringList{"阿朱"} << "阿朱阿朱阿" << QList<Match>{{0, 2, 0}, {2, 2, 0}};
         QTest::newRow("outside the BMP") << QStringList{"𠀋儿"} << "见𠀋儿" << QList<Match>{{1, 3, 0}};
         QTest::newRow("no names") << QStringList{} << "张三" << QList<Match>{};
     }
@@ -72,7 +79,8 @@ private Q_SLOTS:
         live.setDocument(&document);
         live.setMatcher(matcher, int(names.size()));
         const QStringList pieces{"张", "三", "丰", "李四", "\n", "峨眉", "派\n张三", "。", ""};
-        auto* random = QRandomGenerator::global();
+        QRandomGenerator seeded(20240601);
+        auto* random = &seeded;
         for (int round = 0; round < 400; ++round) {
             QTextCursor cursor(&document);
             const int length = document.characterCount() - 1;
@@ -148,12 +156,12 @@ private Q_SLOTS:
         const QString c3 = f.chapter("书", "卷二", "第3章", "李四独自下山。");
         const QString locked = f.chapter("书", "卷二", "第4章", "张三", false, "密码");
         AppearanceTable table;
-        table.setChapters({{c1, "卷一", "第1章"}, {c2, "卷一", "第2章"}, {c3, "卷二", "第3章"}, {locked, "卷二", "第4章"}},
-                          int(names.size()));
+        table.setChapters(
+            {{c1, "卷一", "第1章"}, {c2, "卷一", "第2章"}, {c3, "卷二", "第3章"}, {locked, "卷二", "第4章"}},
+            int(names.size()));
         AppearanceScanner scanner;
-        connect(&scanner, &AppearanceScanner::counted, &table, [&table](const QString& path, const std::vector<int>& c) {
-            table.setCounts(path, c);
-        });
+        connect(&scanner, &AppearanceScanner::counted, &scanner,
+                [&table](const QString& path, const std::vector<int>& c) { table.setCounts(path, c); });
         QSignalSpy finished(&scanner, &AppearanceScanner::finished);
         QSignalSpy progress(&scanner, &AppearanceScanner::progress);
         scanner.start({c1, c3, locked}, matcher, int(names.size()), 1);
@@ -167,7 +175,7 @@ private Q_SLOTS:
         LiveNames live;
         live.setMatcher(matcher, int(names.size()));
         live.setDocument(&page);
-        connect(&live, &LiveNames::countsChanged, &table, [&] { table.setCounts(c2, live.counts()); });
+        connect(&live, &LiveNames::countsChanged, &live, [&] { table.setCounts(c2, live.counts()); });
         table.setCounts(c2, live.counts());
 
         const auto chaptersOf = [&table](int owner) {
