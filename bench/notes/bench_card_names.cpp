@@ -89,12 +89,23 @@ int main(int argc, char** argv) {
     });
     std::printf("full pass on open (per paragraph, into the cache): %.2f ms (median of 5)\n", open);
 
-    // Per key: the time the document takes for the key with the names
-    // watching, less the same key without them.
+    // Per key: the time the names' own bookkeeping takes, measured between
+    // a slot connected before theirs and one after; and the whole key, the
+    // document's own work included, with and without them.
     const int keys = 2000;
-    std::vector<double> with, without;
+    std::vector<double> with, without, own;
+    QElapsedTimer handler;
+    live.setDocument(nullptr);
+    QObject::connect(&document, &QTextDocument::contentsChange, [&handler] { handler.start(); });
+    live.setDocument(&document);
+    bool measuring = false;
+    QObject::connect(&document, &QTextDocument::contentsChange, [&] {
+        if (measuring)
+            own.push_back(handler.nsecsElapsed() / 1e6);
+    });
     for (int round = 0; round < 2; ++round) {
         live.setDocument(round == 0 ? &document : nullptr);
+        measuring = round == 0;
         std::vector<double>& times = round == 0 ? with : without;
         QRandomGenerator at(7);
         for (int k = 0; k < keys; ++k) {
@@ -119,6 +130,7 @@ int main(int argc, char** argv) {
         std::printf("%s: median %.4f ms, 99th %.4f ms, worst %.4f ms\n", what, times[times.size() / 2],
                     times[times.size() * 99 / 100], times.back());
     };
+    report("per key, the names' own work", own);
     report("per key, document with names", with);
     report("per key, document alone", without);
 
@@ -129,7 +141,7 @@ int main(int argc, char** argv) {
         yz::editor::EwdContent content;
         content.sheets.append({QStringLiteral("sheet"), text.mid(k * 20000, 20000), true});
         const QString path = tmp.filePath(QStringLiteral("第%1章.ewd").arg(k + 1));
-        yz::AtomicFile::write(path, yz::editor::EwdCodec::write(content, {}));
+        yz::AtomicFile::write(path, yz::editor::EwdCodec::write(content, QString()));
         paths << path;
     }
     QElapsedTimer timer;

@@ -6,7 +6,7 @@
 
 namespace yz::notes {
 
-NameMatcher::NameMatcher(const QList<Name>& names) : m_used(65536, false) {
+NameMatcher::NameMatcher(const QList<Name>& names) : m_used(65536, 0), m_rootNext(65536, 0) {
     // Built as a map-based trie first, then packed into sorted edge arrays
     // for the scan, which runs on every key.
     std::vector<std::map<char16_t, int>> trie(1);
@@ -17,7 +17,7 @@ NameMatcher::NameMatcher(const QList<Name>& names) : m_used(65536, false) {
         int state = 0;
         for (QChar c : name.text) {
             const char16_t u = c.unicode();
-            m_used[u] = true;
+            m_used[u] = 1;
             auto it = trie[state].find(u);
             if (it == trie[state].end()) {
                 trie[state][u] = int(trie.size());
@@ -42,6 +42,8 @@ NameMatcher::NameMatcher(const QList<Name>& names) : m_used(65536, false) {
         for (const auto& [unit, next] : trie[s])
             m_edges.push_back({unit, next});
     }
+    for (int e = 0; e < m_states[0].edgeCount; ++e)
+        m_rootNext[m_edges[size_t(e)].unit] = m_edges[size_t(e)].next;
     // Fail and output links, breadth first.
     std::deque<int> queue;
     for (int e = 0; e < m_states[0].edgeCount; ++e) {
@@ -85,14 +87,13 @@ int NameMatcher::child(int state, char16_t unit) const {
 }
 
 int NameMatcher::step(int state, char16_t unit) const {
-    for (;;) {
+    while (state != 0) {
         const int next = child(state, unit);
         if (next >= 0)
             return next;
-        if (state == 0)
-            return 0;
         state = m_states[size_t(state)].fail;
     }
+    return m_rootNext[unit];
 }
 
 QList<NameMatcher::Match> NameMatcher::find(QStringView text) const {
@@ -117,6 +118,8 @@ void NameMatcher::find(QStringView text, QList<Match>* out, int base) const {
             continue;
         }
         state = step(state, u);
+        if (state == 0)
+            continue;
         for (int s = m_states[size_t(state)].pattern >= 0 ? state : m_states[size_t(state)].output; s > 0;
              s = m_states[size_t(s)].output) {
             const int p = m_states[size_t(s)].pattern;

@@ -55,8 +55,10 @@ private:
     std::vector<Edge> m_edges;
     std::vector<int> m_patternLength;
     std::vector<int> m_patternOwner;
-    // Units that occur in no name send the automaton straight home.
-    std::vector<bool> m_used;
+    // Units that occur in no name send the automaton straight home; the
+    // home state's own moves are a table, as nearly every unit passes there.
+    std::vector<quint8> m_used;
+    std::vector<int> m_rootNext;
 };
 
 } // namespace yz::notes
