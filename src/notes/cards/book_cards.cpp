@@ -13,7 +13,7 @@ BookCards::BookCards(QString recycleBin, QObject* parent)
     connect(m_live, &LiveNames::countsChanged, this, [this] {
         if (m_openPath.isEmpty() || !m_live->document())
             return;
-        m_table.setCounts(m_openPath, m_live->counts());
+        keepOpenCounts();
         Q_EMIT appearancesChanged();
     });
     connect(m_scanner, &AppearanceScanner::counted, this,
@@ -56,16 +56,40 @@ void BookCards::openBook(const QString& bookFolder, const QList<AppearanceTable:
     rebuild();
 }
 
-void BookCards::setOpenChapter(const QString& path, QTextDocument* page) {
+void BookCards::setOpenChapter(const QString& path, QTextDocument* page, const QStringList& otherSheets) {
     // The chapter left behind keeps what its page last counted: that is
     // what went into its file.
     if (!m_openPath.isEmpty() && m_live->document() && m_openPath != path)
-        m_table.setCounts(m_openPath, m_live->counts());
+        keepOpenCounts();
     m_openPath = path;
+    m_otherSheets = otherSheets;
+    countOtherSheets();
     m_live->setDocument(page);
-    if (!path.isEmpty() && page)
-        m_table.setCounts(path, m_live->counts());
+    keepOpenCounts();
     Q_EMIT appearancesChanged();
+}
+
+void BookCards::countOtherSheets() {
+    m_otherCounts.assign(cards().size(), 0);
+    if (!m_matcher)
+        return;
+    QList<NameMatcher::Match> found;
+    for (const QString& text : std::as_const(m_otherSheets)) {
+        found.clear();
+        m_matcher->find(text, &found);
+        for (const NameMatcher::Match& m : found)
+            if (size_t(m.owner) < m_otherCounts.size())
+                ++m_otherCounts[size_t(m.owner)];
+    }
+}
+
+void BookCards::keepOpenCounts() {
+    if (m_openPath.isEmpty() || !m_live->document())
+        return;
+    std::vector<int> counts = m_live->counts();
+    for (size_t k = 0; k < counts.size() && k < m_otherCounts.size(); ++k)
+        counts[k] += m_otherCounts[k];
+    m_table.setCounts(m_openPath, counts);
 }
 
 int BookCards::ownerOf(const QString& id) const {
@@ -106,9 +130,9 @@ void BookCards::rebuild() {
     m_matcher = std::make_shared<const NameMatcher>(names);
     ++m_generation;
     m_table.setChapters(m_chapters, int(all.size()));
+    countOtherSheets();
     m_live->setMatcher(m_matcher, int(all.size()));
-    if (!m_openPath.isEmpty() && m_live->document())
-        m_table.setCounts(m_openPath, m_live->counts());
+    keepOpenCounts();
     Q_EMIT cardsChanged();
     rescan();
 }

@@ -30,7 +30,9 @@ public:
     void openBook(const QString& bookFolder, const QList<AppearanceTable::Chapter>& chapters);
     QString bookFolder() const;
     // The chapter file being written and its live page (either may be empty).
-    void setOpenChapter(const QString& path, QTextDocument* page);
+    // `otherSheets`: the texts of the chapter's sheets not on the page,
+    // counted with it.
+    void setOpenChapter(const QString& path, QTextDocument* page, const QStringList& otherSheets = {});
     QString openChapter() const { return m_openPath; }
 
     CardStore* store() const { return m_store.get(); }
@@ -58,6 +60,8 @@ Q_SIGNALS:
 private:
     void rebuild();
     void rescan();
+    void countOtherSheets();
+    void keepOpenCounts();
 
     QString m_recycleBin;
     std::unique_ptr<CardStore> m_store;
@@ -69,6 +73,8 @@ private:
     LiveNames* m_live;
     AppearanceScanner* m_scanner;
     QString m_openPath;
+    QStringList m_otherSheets;
+    std::vector<int> m_otherCounts;
 };
 
 } // namespace yz::notes

@@ -66,6 +66,14 @@ CardsCommands::~CardsCommands() {
     delete m_marks.data();
 }
 
+CardsPanel* CardsCommands::panel() const {
+    return m_panel;
+}
+
+NameMarks* CardsCommands::marks() const {
+    return m_marks;
+}
+
 void CardsCommands::setPanelShown(bool shown) {
     if (!m_panel)
         return;
@@ -121,13 +129,21 @@ void CardsCommands::follow() {
     for (int k = 0; same && k < chapters.size(); ++k)
         same = chapters.at(k).path == m_cards->appearances().chapters().at(k).path;
     const QString open = m_host.openChapter ? m_host.openChapter() : QString();
-    QTextDocument* page = m_host.editor ? m_host.editor->document().current() : nullptr;
+    QTextDocument* page = nullptr;
+    QStringList others;
+    if (m_host.editor) {
+        editor::EditorDocument& document = m_host.editor->document();
+        page = document.current();
+        for (int s = 0; s < document.sheetCount(); ++s)
+            if (document.sheet(s) != page)
+                others << document.sheet(s)->toPlainText();
+    }
     if (same) {
         if (open != m_cards->openChapter() || page != m_cards->live()->document())
-            m_cards->setOpenChapter(open, page);
+            m_cards->setOpenChapter(open, page, others);
         return;
     }
-    m_cards->setOpenChapter(open, page);
+    m_cards->setOpenChapter(open, page, others);
     m_cards->openBook(folder, chapters);
 }
 

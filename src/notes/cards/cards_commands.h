@@ -47,8 +47,8 @@ public:
     void follow();
 
     BookCards* cards() const { return m_cards; }
-    CardsPanel* panel() const { return m_panel; }
-    NameMarks* marks() const { return m_marks; }
+    CardsPanel* panel() const;
+    NameMarks* marks() const;
 
 Q_SIGNALS:
     void panelShownChanged(bool shown);
