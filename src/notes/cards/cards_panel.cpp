@@ -108,6 +108,7 @@ CardsPanel::CardsPanel(BookCards* cards, Prompter* prompter, std::function<void(
     layout->addWidget(m_list, 2);
     layout->addLayout(buttons);
     layout->addWidget(form, 3);
+    layout->addWidget(new QLabel(QStringLiteral("出场章节"), body));
     layout->addWidget(m_summary);
     layout->addWidget(m_appearances, 1);
     layout->addWidget(new QLabel(QStringLiteral("本章出场"), body));

@@ -4,9 +4,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
-#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
@@ -42,9 +43,28 @@ void NameMarks::watchParent() {
     QGraphicsItem* text = parentItem();
     if (m_watching || !text || !scene() || text->scene() != scene())
         return;
-    text->setAcceptHoverEvents(true);
     text->installSceneEventFilter(this);
+    // The pointer resting on a name asks the view for a tip: the views'
+    // own tooltip requests are where it shows.
+    for (QGraphicsView* view : scene()->views())
+        view->viewport()->installEventFilter(this);
     m_watching = true;
+}
+
+bool NameMarks::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !isVisible() || !m_tip)
+        return false;
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* view = viewport ? qobject_cast<QGraphicsView*>(viewport->parentWidget()) : nullptr;
+    if (!view)
+        return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int owner = ownerAt(mapFromScene(view->mapToScene(help->pos())));
+    const QString tip = owner >= 0 ? m_tip(owner) : QString();
+    if (tip.isEmpty())
+        return false;
+    QToolTip::showText(help->globalPos(), tip, viewport);
+    return true;
 }
 
 void NameMarks::repaintBlocks(int first, int last) {
@@ -162,22 +182,6 @@ bool NameMarks::sceneEventFilter(QGraphicsItem* watched, QEvent* event) {
     if (!isVisible())
         return false;
     switch (event->type()) {
-    case QEvent::GraphicsSceneHoverMove: {
-        auto* hover = static_cast<QGraphicsSceneHoverEvent*>(event);
-        const int owner = ownerAt(watched->mapToItem(this, hover->pos()));
-        if (owner != m_tipOwner) {
-            m_tipOwner = owner;
-            const QString tip = owner >= 0 && m_tip ? m_tip(owner) : QString();
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(hover->screenPos(), tip);
-        }
-        break;
-    }
-    case QEvent::GraphicsSceneHoverLeave:
-        m_tipOwner = -1;
-        break;
     case QEvent::GraphicsSceneMousePress: {
         auto* press = static_cast<QGraphicsSceneMouseEvent*>(event);
         m_pressed = press->button() == Qt::LeftButton;

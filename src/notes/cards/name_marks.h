@@ -36,6 +36,7 @@ Q_SIGNALS:
 
 protected:
     bool sceneEventFilter(QGraphicsItem* watched, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
@@ -53,7 +54,6 @@ private:
     QPointF m_pressAt;
     bool m_pressed = false;
     bool m_watching = false;
-    int m_tipOwner = -1;
     QRectF m_bounds;
 };
 

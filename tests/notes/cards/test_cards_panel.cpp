@@ -11,7 +11,9 @@
 #include "platform/scripted_prompter.h"
 #include "publish/book_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QTreeWidget>
 
 using namespace yz::notes;
@@ -171,9 +174,13 @@ private Q_SLOTS:
         const QList<QRectF> boxes = marks->boxes(0, 0);
         QCOMPARE(boxes.size(), 1);
 
-        // A click on the name, in the view, as the author would.
+        // The pointer resting on the name, then a click on it, in the view.
         QGraphicsTextItem* item = editor->pageView()->textItem();
         const QPoint at = editor->pageView()->mapFromScene(item->mapToScene(boxes.first().center()));
+        QWidget* viewport = editor->pageView()->viewport();
+        QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &rest);
+        QCOMPARE(QToolTip::text(), QString("李四：剑客"));
         QTest::mouseClick(editor->pageView()->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(commands->panel()->isVisible());
         QCOMPARE(commands->panel()->currentId(), commands->cards()->cards().first().id);
