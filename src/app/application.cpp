@@ -293,6 +293,11 @@ void Application::loadFloatingWindows() {
             [](const QString& path) { qCInfo(lcCatalog).noquote() << "删除" << path; });
     connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
             &chapter::ChapterController::onItemRenamed);
+    // The 设定集 follows its book when the book is renamed or deleted.
+    if (notes::CardsCommands* cards = m_cards) {
+        connect(m_catalog, &catalog::CatalogController::entryRenamed, cards, [cards] { cards->follow(); });
+        connect(m_catalog, &catalog::CatalogController::entryRemoved, cards, [cards] { cards->follow(); });
+    }
     // The writing history follows a renamed chapter, volume or book.
     connect(m_catalog, &catalog::CatalogController::entryRenamed, this,
             [this](const QString& from, const QString& to) {
@@ -388,9 +393,6 @@ void Application::connectNotes() {
     menu->on(Command::CardsPanel, this, [cards, panel] { cards->setPanelShown(panel->isChecked()); });
     menu->on(Command::NameMarks, this, [cards, marks] { cards->setMarksShown(marks->isChecked()); });
     connect(cards, &notes::CardsCommands::panelShownChanged, panel, &QAction::setChecked);
-    // A renamed or deleted book takes its cards along: look again.
-    connect(m_catalog, &catalog::CatalogController::entryRenamed, cards, [cards] { cards->follow(); });
-    connect(m_catalog, &catalog::CatalogController::entryRemoved, cards, [cards] { cards->follow(); });
 }
 
 void Application::openChapter(const QString& path) {

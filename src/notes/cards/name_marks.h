@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -29,6 +30,10 @@ public:
     QList<QRectF> boxes(int first, int last) const;
 
     QRectF boundingRect() const override;
+    // The marks cover the whole text but are never hit: a click or a look
+    // for the item under the pointer finds the text (or an object) below.
+    QPainterPath shape() const override { return {}; }
+    bool contains(const QPointF&) const override { return false; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 Q_SIGNALS:
