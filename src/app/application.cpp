@@ -20,6 +20,7 @@
 #include "notes/names/names_commands.h"
 #include "notes/outline/outline_commands.h"
 #include "notes/outline/outline_panel.h"
+#include "notes/cards/cards_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/log_categories.h"
@@ -160,6 +161,7 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
 
     connectAppearance();
     connectAuthorsDay();
+    connectNotes();
 
     window->setCloseGuard([files] { return files->confirmClose(); });
     connect(window, &MainWindow::closing, this, [this] { shutDown(true); });
@@ -294,6 +296,11 @@ void Application::loadFloatingWindows() {
             [](const QString& path) { qCInfo(lcCatalog).noquote() << "删除" << path; });
     connect(m_catalog, &catalog::CatalogController::itemRenamed, m_chapter,
             &chapter::ChapterController::onItemRenamed);
+    // The 设定集 follows its book when the book is renamed or deleted.
+    if (notes::CardsCommands* cards = m_cards) {
+        connect(m_catalog, &catalog::CatalogController::entryRenamed, cards, [cards] { cards->follow(); });
+        connect(m_catalog, &catalog::CatalogController::entryRemoved, cards, [cards] { cards->follow(); });
+    }
     // The writing history follows a renamed chapter, volume or book.
     connect(m_catalog, &catalog::CatalogController::entryRenamed, this,
             [this](const QString& from, const QString& to) {
@@ -412,6 +419,36 @@ void Application::connectAuthorsDay() {
     m_names = new notes::NamesCommands(window, this);
     notes::NamesCommands* names = m_names;
     menu->on(Command::RandomNames, this, [names] { names->showRandomNames(); });
+}
+
+void Application::connectNotes() {
+    // The 设定集: its own folder; only the wiring is here.
+    MainWindow* window = m_mainWindow.get();
+    chapter::ChapterController* chapter = m_chapter;
+    notes::CardsCommands::Host host;
+    host.booksFolder = m_dataDir.books();
+    host.recycleBin = m_dataDir.recycleBin();
+    host.settingsFile = m_dataDir.inData(QStringLiteral("设置/设定集.json"));
+    host.prompter = m_services.prompter;
+    host.editor = window->editor();
+    host.window = window;
+    host.currentBook = [chapter] { return chapter->workingChapter().book(); };
+    host.openChapter = [chapter] { return chapter->owner().isOwned() ? chapter->owner().path() : QString(); };
+    host.openChapterFile = [this, chapter](const QString& path) {
+        chapter->beforeChapterSwitch();
+        openChapter(path);
+    };
+    m_cards = new notes::CardsCommands(host, this);
+    notes::CardsCommands* cards = m_cards;
+    MainMenu* menu = window->menu();
+    QAction* panel = menu->action(Command::CardsPanel);
+    QAction* marks = menu->action(Command::NameMarks);
+    marks->setChecked(cards->marksShown());
+    menu->on(Command::CardsPanel, this, [cards, panel] { cards->setPanelShown(panel->isChecked()); });
+    menu->on(Command::NameMarks, this, [cards, marks] { cards->setMarksShown(marks->isChecked()); });
+    connect(cards, &notes::CardsCommands::panelShownChanged, panel, &QAction::setChecked);
+    // 随机取名's "建为人物卡片" makes the card in this book's 设定集.
+    connect(m_names, &notes::NamesCommands::cardRequested, cards, &notes::CardsCommands::createPersonCard);
 }
 
 void Application::openChapter(const QString& path) {

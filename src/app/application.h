@@ -41,6 +41,7 @@ class PublishCommands;
 namespace yz::notes {
 class NamesCommands;
 class OutlineCommands;
+class CardsCommands;
 }
 
 namespace yz::app {
@@ -105,6 +106,7 @@ public:
     publish::PublishCommands* publish() const { return m_publish; }
     notes::NamesCommands* names() const { return m_names; }
     notes::OutlineCommands* outline() const { return m_outline; }
+    notes::CardsCommands* cards() const { return m_cards; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -126,6 +128,7 @@ private:
     void connectAuthorsDay();
     // 大纲面板 and 大纲视图, once the catalog is there.
     void connectOutlines();
+    void connectNotes();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
     QString bookKey(const QString& path) const;
     void shutDown(bool textKept);
@@ -147,6 +150,7 @@ private:
     publish::PublishCommands* m_publish = nullptr;
     notes::NamesCommands* m_names = nullptr;
     notes::OutlineCommands* m_outline = nullptr;
+    notes::CardsCommands* m_cards = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
     bool m_ended = false;

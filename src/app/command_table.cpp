@@ -135,6 +135,8 @@ QList<Entry> build() {
          sep,
          {C::FullScreen, "全屏显示", {QKeySequence(Qt::Key_F11)}, true},
          sep,
+         {C::CardsPanel, "设定集", {}, true},
+         {C::NameMarks, "标出设定名称", {}, true},
          {C::OutlinePanel, "大纲面板", {}, true},
          {C::OutlineView, "大纲视图..."}});
 

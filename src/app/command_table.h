@@ -88,6 +88,8 @@ enum class Command {
     RevisionMode,
     RevisionDialog,
     FullScreen,
+    CardsPanel,
+    NameMarks,
     OutlinePanel,
     OutlineView,
     // 管理

@@ -25,6 +25,7 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     // "撤消" and "重做", which take back objects too.
     if (QWidget* view = m_editor->textView())
         view->installEventFilter(this);
+    desk->installEventFilter(this);
     placeEditor();
 }
 
@@ -43,7 +44,12 @@ void MainWindow::placeEditor() {
             break;
         }
     }
-    m_editor->setGeometry(editorGeometryFor(outer));
+    // A panel docked beside the page narrows the desk: the editor stays
+    // inside what is left of it.
+    QRect place = editorGeometryFor(outer);
+    if (QWidget* desk = centralWidget())
+        place = place.intersected(desk->rect());
+    m_editor->setGeometry(place);
 }
 
 void MainWindow::toggleFullScreen() {
