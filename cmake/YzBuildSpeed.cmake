@@ -145,6 +145,13 @@ function(yz_speed_up_build)
     endif()
     if(YZ_PRECOMPILED_HEADERS)
       yz__qt_closure(${t} qt)
+      # A program's moc file is empty where its Q_OBJECT classes are in the
+      # .cpp (each test's are): loading the headers would be its whole cost.
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(bin ${t} BINARY_DIR)
+        set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
       if("Qt6::Widgets" IN_LIST qt)
         set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM yz_pch_widgets)
       elseif("Qt6::Gui" IN_LIST qt)
