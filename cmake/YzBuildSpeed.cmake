@@ -17,15 +17,16 @@
 #   many, and the linker copied the same debug sections into each.
 # - ccache where it is installed (see the top CMakeLists.txt).
 #
-# Each can be turned off to check that a source still compiles on its own:
+# Each is off by default until a whole build and test run has been done with
+# them; off, every source compiles on its own, which checks its includes:
 #   -DYZ_PRECOMPILED_HEADERS=OFF -DYZ_UNITY_BUILD=OFF
 
-option(YZ_PRECOMPILED_HEADERS "Reuse precompiled Qt headers across the project's targets" ON)
-option(YZ_UNITY_BUILD "Compile the libraries' sources in unity batches" ON)
+option(YZ_PRECOMPILED_HEADERS "Reuse precompiled Qt headers across the project's targets" OFF)
+option(YZ_UNITY_BUILD "Compile the libraries' sources in unity batches" OFF)
 set(YZ_UNITY_BATCH_SIZE 6 CACHE STRING "Sources per unity batch in the libraries")
 
-option(YZ_FAST_LINKER "Link with lld, or gold, where one is installed" ON)
-option(YZ_SPLIT_DWARF "Keep debug information in .dwo files beside the objects, out of the links" ON)
+option(YZ_FAST_LINKER "Link with lld, or gold, where one is installed" OFF)
+option(YZ_SPLIT_DWARF "Keep debug information in .dwo files beside the objects, out of the links" OFF)
 
 # Debug information is most of what the linker reads and writes for every test
 # that links the whole program; split out, it stays in the objects' .dwo files
