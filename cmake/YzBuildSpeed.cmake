@@ -18,8 +18,8 @@
 # - ccache where it is installed (see the top CMakeLists.txt).
 #
 # Each is off by default until a whole build and test run has been done with
-# them; off, every source compiles on its own, which checks its includes:
-#   -DYZ_PRECOMPILED_HEADERS=OFF -DYZ_UNITY_BUILD=OFF
+# them (off, every source compiles on its own, which checks its includes):
+#   -DYZ_PRECOMPILED_HEADERS=ON -DYZ_UNITY_BUILD=ON -DYZ_FAST_LINKER=ON -DYZ_SPLIT_DWARF=ON
 
 option(YZ_PRECOMPILED_HEADERS "Reuse precompiled Qt headers across the project's targets" OFF)
 option(YZ_UNITY_BUILD "Compile the libraries' sources in unity batches" OFF)
