@@ -26,8 +26,6 @@ namespace yz::catalog {
 
 namespace {
 
-const QString kChapterSuffix = QStringLiteral(".ewd");
-
 // A link could lead out of the books folder, and an edit made through it
 // would then write elsewhere; the catalog leaves links alone.
 bool isLink(const QFileInfo& info) {

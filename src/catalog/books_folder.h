@@ -6,6 +6,9 @@
 
 namespace yz::catalog {
 
+// The extension of a chapter file, which the catalog shows without it.
+inline const QString kChapterSuffix = QStringLiteral(".ewd");
+
 // The books folder on disk, without any widget: what it holds, the paths of
 // its books, volumes and chapters (built from their names only), and the disk
 // side of every catalog edit. Every name handed in has been checked by

@@ -14,10 +14,6 @@
 
 namespace yz::catalog {
 
-namespace {
-const QString kChapterSuffix = QStringLiteral(".ewd");
-}
-
 CatalogCommands::CatalogCommands(CatalogModel& model, const BooksFolder& folder, Prompter& prompter,
                                  CatalogCounters& counters)
     : m_model(model), m_folder(folder), m_prompter(prompter), m_counters(counters) {}

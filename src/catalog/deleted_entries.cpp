@@ -10,8 +10,6 @@ namespace yz::catalog {
 
 namespace {
 
-const QString kChapterSuffix = QStringLiteral(".ewd");
-
 bool isPlainFile(const QFileInfo& info) {
     return info.isFile() && !info.isSymLink();
 }

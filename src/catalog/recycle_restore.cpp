@@ -13,8 +13,6 @@ namespace yz::catalog {
 
 namespace {
 
-const QString kChapterSuffix = QStringLiteral(".ewd");
-
 QString suffixOf(DeletedEntry::Kind kind) {
     return kind == DeletedEntry::Kind::Chapter ? kChapterSuffix : QString();
 }

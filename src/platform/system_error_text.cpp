@@ -1,5 +1,6 @@
 #include "system_error_text.h"
 
+#include <QFile>
 #include <QtGlobal>
 #include <cerrno>
 #include <cstring>
@@ -85,6 +86,11 @@ QString SystemErrorText::describe(int errnoValue, const QString& systemText) {
 QString SystemErrorText::ofErrno() {
     const int value = errno;
     return describe(value);
+}
+
+QString SystemErrorText::ofErrnoAt(const QByteArray& path) {
+    const int value = errno;
+    return QStringLiteral("“%1”：%2").arg(QFile::decodeName(path), describe(value));
 }
 
 QString SystemErrorText::of(const std::error_code& code) {

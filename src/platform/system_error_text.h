@@ -24,6 +24,10 @@ public:
     // that failed, before anything else can change errno.
     static QString ofErrno();
 
+    // The same with the path it happened to first: "“path”：sentence". The
+    // path is the file system's own bytes, shown decoded as names are.
+    static QString ofErrnoAt(const QByteArray& path);
+
     static QString of(const std::error_code& code);
 
     // A text that may be a system text, as QFileDevice::errorString() gives

@@ -29,11 +29,6 @@ struct Entry {
     qint64 size = 0;
 };
 
-QString systemError(const QByteArray& path) {
-    const int failure = errno;
-    return QStringLiteral("“%1”：%2").arg(QFile::decodeName(path), SystemErrorText::describe(failure));
-}
-
 // Walks the folder by the file system's own bytes rather than through
 // QString: a name that is not UTF-8 (as unzipping a Windows archive gives)
 // has no QString that leads back to it, and would silently be left out.
@@ -48,7 +43,7 @@ public:
     bool walk(const QByteArray& folder, const QByteArray& prefix, QList<QPair<dev_t, ino_t>> above) {
         struct stat self {};
         if (::stat(folder.constData(), &self) != 0) {
-            error = systemError(folder);
+            error = SystemErrorText::ofErrnoAt(folder);
             return false;
         }
         const QPair<dev_t, ino_t> id{self.st_dev, self.st_ino};
@@ -57,7 +52,7 @@ public:
         above.append(id);
         DIR* dir = ::opendir(folder.constData());
         if (!dir) {
-            error = systemError(folder);
+            error = SystemErrorText::ofErrnoAt(folder);
             return false;
         }
         QList<QByteArray> names;
@@ -70,7 +65,7 @@ public:
         const bool listed = errno == 0;
         ::closedir(dir);
         if (!listed) {
-            error = systemError(folder);
+            error = SystemErrorText::ofErrnoAt(folder);
             return false;
         }
         for (const QByteArray& name : std::as_const(names)) {
@@ -82,7 +77,7 @@ public:
                 // A link to nothing holds no book; anything else unreadable is a failure.
                 if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
                     continue;
-                error = systemError(path);
+                error = SystemErrorText::ofErrnoAt(path);
                 return false;
             }
             if (S_ISDIR(info.st_mode)) {

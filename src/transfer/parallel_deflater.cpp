@@ -14,17 +14,12 @@ namespace yz::transfer {
 
 namespace {
 
-QString systemError(const QByteArray& path) {
-    const int failure = errno;
-    return QStringLiteral("“%1”：%2").arg(QFile::decodeName(path), SystemErrorText::describe(failure));
-}
-
 // Reads the whole file through one descriptor, so its size, time and mode
 // belong to the bytes read.
 bool readWhole(const QByteArray& path, QByteArray* bytes, struct stat* info, QString* error) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *error = systemError(path);
+        *error = SystemErrorText::ofErrnoAt(path);
         return false;
     }
     bool ok = ::fstat(fd, info) == 0;
@@ -45,7 +40,7 @@ bool readWhole(const QByteArray& path, QByteArray* bytes, struct stat* info, QSt
         bytes->resize(have);
     }
     if (!ok)
-        *error = systemError(path);
+        *error = SystemErrorText::ofErrnoAt(path);
     ::close(fd);
     return ok;
 }

@@ -89,13 +89,6 @@ QList<QPoint> evaluationOrder(const QHash<QPoint, QList<QPoint>>& graph) {
     return order;
 }
 
-QTextCursor cellContents(QTextTable* table, int row, int column) {
-    const QTextTableCell cell = table->cellAt(row, column);
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return cursor;
-}
-
 // What each formula cell shows: its result, or the text of its error.
 // Formulas that read others come after them; those on a cycle are errors.
 QHash<QPoint, QString> results(QTextTable* table, const Formulas& formulas) {
@@ -138,7 +131,7 @@ void writeResults(QTextTable* table, const QHash<QPoint, QString>& shown, QTextC
             *joined = QTextCursor(table->document());
             joined->joinPreviousEditBlock();
         }
-        QTextCursor cursor = cellContents(table, it.key().y(), it.key().x());
+        QTextCursor cursor = TableTools::cellContents(table, it.key().y(), it.key().x());
         cursor.insertText(text);
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/tables/table_merge.h"
 
 #include "editor/tables/table_formulas.h"
+#include "editor/tables/table_tools.h"
 
 #include <QHash>
 #include <QTextCursor>
@@ -30,13 +31,6 @@ bool reachesInto(QTextTable* table, int start, int end) {
         return false;
     const QTextTableCell first = table->cellAt(start);
     return !(first.isValid() && first == table->cellAt(end));
-}
-
-QTextCursor cellContents(QTextTable* table, int row, int column) {
-    const QTextTableCell cell = table->cellAt(row, column);
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return cursor;
 }
 
 bool standsAlone(QTextTable* table) {
@@ -158,8 +152,8 @@ void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column
                                                                TableFormula::cellName(r, c - 1));
                 formulas.insert(QPoint(column + c, row + r), TableFormula::shifted(pinned, shift));
             }
-            pieces.append(
-                {r, c, cell.rowSpan(), cell.columnSpan(), format, cellContents(second, r, c).selection()});
+            pieces.append({r, c, cell.rowSpan(), cell.columnSpan(), format,
+                           TableTools::cellContents(second, r, c).selection()});
         }
     }
     const int rows = row + second->rows(), columns = column + second->columns();
@@ -180,7 +174,8 @@ void TableMerge::join(QTextTable* first, QTextTable* second, int row, int column
         QTextTableCell cell = first->cellAt(row + piece.row, column + piece.column);
         cell.setFormat(piece.format);
         if (!piece.contents.isEmpty())
-            cellContents(first, row + piece.row, column + piece.column).insertFragment(piece.contents);
+            TableTools::cellContents(first, row + piece.row, column + piece.column)
+                .insertFragment(piece.contents);
     }
     QTextCursor gone(first->document());
     gone.setPosition(second->firstPosition() - 1);

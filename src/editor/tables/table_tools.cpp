@@ -12,13 +12,6 @@ namespace yz::editor {
 
 namespace {
 
-QTextCursor cellContents(QTextTable* table, int row, int column) {
-    const QTextTableCell cell = table->cellAt(row, column);
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return cursor;
-}
-
 std::optional<double> number(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -26,6 +19,13 @@ std::optional<double> number(const QString& text) {
 }
 
 } // namespace
+
+QTextCursor TableTools::cellContents(QTextTable* table, int row, int column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor;
+}
 
 QString TableTools::cellText(QTextTable* table, int row, int column) {
     // Formulas read cells on every change of their table: the selected text

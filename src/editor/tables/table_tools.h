@@ -27,6 +27,9 @@ public:
     // stays there.
     static QTextCursor stepCell(QTextTable* table, int row, int column, bool back);
 
+    // A cursor that selects the whole text of one cell.
+    static QTextCursor cellContents(QTextTable* table, int row, int column);
+
     static QString cellText(QTextTable* table, int row, int column);
     static void setCellText(QTextTable* table, int row, int column, const QString& text);
 };
