@@ -38,6 +38,10 @@ class WritingProgress;
 namespace yz::publish {
 class PublishCommands;
 }
+namespace yz::focus {
+class FocusMode;
+class DarkRoom;
+} // namespace yz::focus
 
 namespace yz::app {
 
@@ -99,6 +103,8 @@ public:
     transfer::TransferCommands* transfer() const { return m_transfer; }
     progress::WritingProgress* progress() const { return m_progress; }
     publish::PublishCommands* publish() const { return m_publish; }
+    focus::FocusMode* focusMode() const { return m_focus; }
+    focus::DarkRoom* darkRoom() const { return m_darkRoom; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -118,6 +124,8 @@ private:
     bool offerRecentDraft();
     void connectAppearance();
     void connectAuthorsDay();
+    // 专注模式, 打字机滚动 and 小黑屋.
+    void connectFocus();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
     QString bookKey(const QString& path) const;
     void shutDown(bool textKept);
@@ -137,9 +145,12 @@ private:
     transfer::TransferCommands* m_transfer = nullptr;
     progress::WritingProgress* m_progress = nullptr;
     publish::PublishCommands* m_publish = nullptr;
+    focus::FocusMode* m_focus = nullptr;
+    focus::DarkRoom* m_darkRoom = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
     bool m_ended = false;
+    bool m_endedFromOutside = false;
 };
 
 } // namespace yz::app

@@ -133,7 +133,10 @@ QList<Entry> build() {
          {C::RevisionMode, "修订状态", {}, true},
          {C::RevisionDialog, "打开修订对话框"},
          sep,
-         {C::FullScreen, "全屏显示", {QKeySequence(Qt::Key_F11)}, true}});
+         {C::FocusMode, "专注模式", {QKeySequence(Qt::Key_F11)}, true},
+         {C::DarkRoom, "小黑屋...", {QKeySequence(Qt::CTRL | Qt::Key_F11)}},
+         {C::Typewriter, "打字机滚动", {}, true},
+         {C::FullScreen, "全屏显示", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)}, true}});
 
     add(t, "管理(&W)",
         {{C::RoyaltyTool, "稿费计算工具"},

@@ -87,6 +87,9 @@ enum class Command {
     ZoomWindow,
     RevisionMode,
     RevisionDialog,
+    FocusMode,
+    DarkRoom,
+    Typewriter,
     FullScreen,
     // 管理
     RoyaltyTool,

@@ -17,6 +17,11 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     m_editor = new editor::DocumentEditor(prompter, desk);
     m_editor->setObjectName(QStringLiteral("办公组件1"));
     m_menu = std::make_unique<MainMenu>(menuBar());
+    // The window holds every item too, so their keys work while the menu
+    // bar is hidden (专注模式): a hidden menu bar's items take no keys.
+    for (const CommandTable::Entry& entry : CommandTable::commands())
+        addAction(m_menu->action(entry.id));
+    desk->installEventFilter(this);
     // The text view would take Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z for its own
     // undo and redo before the menu sees them; the keys belong to the items
     // "撤消" and "重做", which take back objects too.
@@ -32,7 +37,15 @@ QRect MainWindow::editorGeometryFor(const QSize& outerSize) {
 }
 
 void MainWindow::placeEditor() {
-    m_editor->setGeometry(editorGeometryFor(frameGeometry().size()));
+    if (m_editorFills && centralWidget())
+        m_editor->setGeometry(centralWidget()->rect());
+    else
+        m_editor->setGeometry(editorGeometryFor(frameGeometry().size()));
+}
+
+void MainWindow::setEditorFillsWindow(bool fills) {
+    m_editorFills = fills;
+    placeEditor();
 }
 
 void MainWindow::toggleFullScreen() {
@@ -67,6 +80,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize && m_editorFills)
+        placeEditor();
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
