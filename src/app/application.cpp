@@ -419,7 +419,8 @@ void Application::connectFocus() {
         focusItem->setChecked(focus->isActive());
     });
     menu->on(Command::DarkRoom, this, [dark] { dark->start(); });
-    menu->on(Command::Typewriter, this, [focus, typewriterItem] { focus->setTypewriterOn(typewriterItem->isChecked()); });
+    menu->on(Command::Typewriter, this,
+             [focus, typewriterItem] { focus->setTypewriterOn(typewriterItem->isChecked()); });
     connect(focus, &focus::FocusMode::typewriterChanged, typewriterItem, &QAction::setChecked);
     typewriterItem->setChecked(focus->typewriterOn());
     // 全屏显示 would fight focus mode over the window's state.

@@ -82,7 +82,8 @@ void DarkRoom::check() {
     if (!m_sitting || m_announced || !isMet())
         return;
     m_announced = true;
-    m_host.focus->showNotice(QStringLiteral("小黑屋的目标达成了！可以随时离开（F11 或 Esc），也可以接着写。"));
+    m_host.focus->showNotice(
+        QStringLiteral("小黑屋的目标达成了！可以随时离开（F11 或 Esc），也可以接着写。"));
     m_host.focus->refreshCorner();
     Q_EMIT goalMet();
 }
@@ -93,7 +94,8 @@ bool DarkRoom::askToLeave(const QString& whatLeaving) {
     const QString left = m_sitting->remainingText(writtenNow(), m_host.clock->now());
     MessageRequest question;
     question.caption = QStringLiteral("小黑屋");
-    question.text = QStringLiteral("小黑屋的目标还没有达成：%1。\n\n继续写作，还是强制%2？").arg(left, whatLeaving);
+    question.text =
+        QStringLiteral("小黑屋的目标还没有达成：%1。\n\n继续写作，还是强制%2？").arg(left, whatLeaving);
     question.icon = MessageIcon::Question;
     question.buttons = MessageButtons::YesNo;
     question.defaultButton = Answer::Yes;
@@ -103,8 +105,9 @@ bool DarkRoom::askToLeave(const QString& whatLeaving) {
         return false;
     MessageRequest confirm;
     confirm.caption = QStringLiteral("强制退出");
-    confirm.text = QStringLiteral("目标还没有达成（%1）。现在退出，这次小黑屋记为“未达成”。\n\n确定强制退出吗？")
-                       .arg(left);
+    confirm.text =
+        QStringLiteral("目标还没有达成（%1）。现在退出，这次小黑屋记为“未达成”。\n\n确定强制退出吗？")
+            .arg(left);
     confirm.icon = MessageIcon::Warning;
     confirm.buttons = MessageButtons::YesNo;
     confirm.defaultButton = Answer::No;

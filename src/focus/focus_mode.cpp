@@ -62,8 +62,8 @@ void FocusMode::enter() {
     editor::PageView* view = m_host.editor->pageView();
     m_before = Before{};
     m_before.state = window->windowState();
-    m_before.geometry = window->isMaximized() || window->isFullScreen() ? window->normalGeometry()
-                                                                        : window->geometry();
+    m_before.geometry =
+        window->isMaximized() || window->isFullScreen() ? window->normalGeometry() : window->geometry();
     m_before.menuBar = !window->menuBar()->isHidden();
     m_before.statusBar = !window->statusBar()->isHidden();
     for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
@@ -197,12 +197,16 @@ void FocusMode::styleOverlays() {
     const QColor page = m_host.pageColour ? m_host.pageColour() : QColor(Qt::white);
     const bool light = page.lightness() >= 128;
     const QColor ink = light ? QColor(0, 0, 0, 130) : QColor(255, 255, 255, 150);
-    const QString back = QStringLiteral("rgba(%1,%2,%3,170)").arg(page.red()).arg(page.green()).arg(page.blue());
-    const QString inkText = QStringLiteral("rgba(%1,%2,%3,%4)").arg(ink.red()).arg(ink.green()).arg(ink.blue()).arg(ink.alpha());
-    m_corner->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; padding: 4px 8px; border-radius: 4px; }")
-                                .arg(inkText, back));
+    const QString back =
+        QStringLiteral("rgba(%1,%2,%3,170)").arg(page.red()).arg(page.green()).arg(page.blue());
+    const QString inkText =
+        QStringLiteral("rgba(%1,%2,%3,%4)").arg(ink.red()).arg(ink.green()).arg(ink.blue()).arg(ink.alpha());
+    m_corner->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; padding: 4px 8px; border-radius: 4px; }")
+            .arg(inkText, back));
     m_notice->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; padding: 10px 18px; border-radius: 6px; font-size: 16pt; }")
+        QStringLiteral(
+            "QLabel { color: %1; background: %2; padding: 10px 18px; border-radius: 6px; font-size: 16pt; }")
             .arg(light ? QStringLiteral("rgba(0,90,0,220)") : QStringLiteral("rgba(180,255,180,230)"), back));
 }
 

@@ -2,6 +2,7 @@
 
 #include "focus_settings.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRect>

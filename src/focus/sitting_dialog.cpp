@@ -7,15 +7,17 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace yz::focus {
 
 SittingDialog::SittingDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("小黑屋对话框"));
     setWindowTitle(QStringLiteral("小黑屋"));
-    auto* intro = new QLabel(QStringLiteral("给这次写作定个目标。达成之前，离开专注模式或关闭砚舟都会先问一声；\n"
-                                            "实在要走，可以“强制退出”（记为未达成）。粘贴的文字不算字数。"),
-                             this);
+    auto* intro =
+        new QLabel(QStringLiteral("给这次写作定个目标。达成之前，离开专注模式或关闭砚舟都会先问一声；\n"
+                                  "实在要走，可以“强制退出”（记为未达成）。粘贴的文字不算字数。"),
+                   this);
     m_words = new QRadioButton(QStringLiteral("写够字数"), this);
     m_words->setObjectName(QStringLiteral("按字数目标"));
     m_minutes = new QRadioButton(QStringLiteral("写够时长"), this);
@@ -75,7 +77,7 @@ qint64 SittingDialog::amount() const {
 
 void SittingDialog::setGoal(Sitting::Kind kind, qint64 amount) {
     QSpinBox* box = kind == Sitting::Kind::Minutes ? m_minutesBox : m_wordsBox;
-    box->setValue(int(qBound<qint64>(box->minimum(), amount, box->maximum())));
+    box->setValue(int(std::clamp<qint64>(amount, box->minimum(), box->maximum())));
     (kind == Sitting::Kind::Minutes ? m_minutes : m_words)->setChecked(true);
     box->setFocus();
     // Typing a number replaces the one offered.

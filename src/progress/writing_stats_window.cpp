@@ -85,8 +85,8 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
         m_sittingsTable = new QTableWidget(0, 5, this);
         m_sittingsTable->setObjectName(QStringLiteral("小黑屋记录"));
         m_sittingsTable->setHorizontalHeaderLabels({QStringLiteral("开始"), QStringLiteral("目标"),
-                                                    QStringLiteral("写了（字）"), QStringLiteral("用时（分钟）"),
-                                                    QStringLiteral("结果")});
+                                                    QStringLiteral("写了（字）"),
+                                                    QStringLiteral("用时（分钟）"), QStringLiteral("结果")});
         m_sittingsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         m_sittingsTable->horizontalHeader()->setStretchLastSection(true);
         m_sittingsTable->verticalHeader()->hide();
@@ -173,13 +173,15 @@ void WritingStatsWindow::reloadSittings() {
         return;
     const int total = int(m_sittings->sittings().size());
     m_sittingsSummary->setText(
-        total == 0 ? QStringLiteral("小黑屋：还没有")
-                   : QStringLiteral("小黑屋：共 %1 次，达成目标 %2 次").arg(total).arg(m_sittings->metCount()));
+        total == 0
+            ? QStringLiteral("小黑屋：还没有")
+            : QStringLiteral("小黑屋：共 %1 次，达成目标 %2 次").arg(total).arg(m_sittings->metCount()));
     const QList<SittingRecord> shown = m_sittings->recent(kSittingsShown);
     m_sittingsTable->setRowCount(int(shown.size()));
     for (int row = 0; row < shown.size(); ++row) {
         const SittingRecord& r = shown.at(row);
-        m_sittingsTable->setItem(row, 0, new QTableWidgetItem(r.start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        m_sittingsTable->setItem(row, 0,
+                                 new QTableWidgetItem(r.start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
         m_sittingsTable->setItem(row, 1, figure(SittingLog::goalText(r)));
         m_sittingsTable->setItem(row, 2, figure(QString::number(r.words)));
         m_sittingsTable->setItem(row, 3, figure(QString::number(r.minutes)));

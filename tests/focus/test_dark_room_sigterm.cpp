@@ -83,8 +83,9 @@ private Q_SLOTS:
         const QString window = windowNamed(QStringLiteral("当前章节：第1章"));
         QVERIFY2(!window.isEmpty(), "the main window with the last chapter did not appear");
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"),
-                         QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY(
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"),
+                     QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")}));
         QTest::qWait(300);
 
         // 小黑屋 (Ctrl+F11): a goal of 300 characters, then into focus mode.
@@ -92,7 +93,8 @@ private Q_SLOTS:
         const QString dialog = windowNamed(QStringLiteral("^小黑屋$"));
         QVERIFY2(!dialog.isEmpty(), "the 小黑屋 dialog did not appear");
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--window"), dialog, QStringLiteral("300")}));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")}));
+        QVERIFY(
+            xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")}));
         QTest::qWait(800);
 
         const QString words = QStringLiteral("written in the dark room");

@@ -4,6 +4,7 @@
 #include "../shell/app_fixture.h"
 
 #include "catalog/catalog_controller.h"
+#include "catalog/catalog_window.h"
 #include "catalog/edge_button_window.h"
 #include "editor/page/page_view.h"
 #include "editor/page_facet.h"
@@ -19,6 +20,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -38,8 +40,11 @@ struct Focus : AppFixture {
 
     // Starts a sitting through the menu, the dialog filled in as the author would.
     void startSitting(focus::Sitting::Kind kind, int amount) {
+        focusText();
         room()->setDialogRunner([kind, amount](focus::SittingDialog& dialog) {
-            (kind == focus::Sitting::Kind::Words ? dialog.wordsBox() : dialog.minutesBox())->setValue(amount);
+            const bool words = kind == focus::Sitting::Kind::Words;
+            (words ? dialog.wordsChoice() : dialog.minutesChoice())->setChecked(true);
+            (words ? dialog.wordsBox() : dialog.minutesBox())->setValue(amount);
             return int(QDialog::Accepted);
         });
         action(Command::DarkRoom)->trigger();
@@ -58,7 +63,7 @@ struct Focus : AppFixture {
     }
     // The caret line's middle, from the middle of the page view, in pixels.
     int caretOffCentre() const {
-        QCoreApplication::processEvents();
+        QTest::qWait(20); // the scroll follows the layout of what was typed
         const int y = view()->mapFromScene(view()->caretRect().center()).y();
         return std::abs(y - view()->viewport()->height() / 2);
     }
@@ -92,9 +97,9 @@ private Q_SLOTS:
         QVERIFY(f.mode()->isActive());
         QVERIFY(w->isFullScreen());
         QVERIFY(f.action(Command::FocusMode)->isChecked());
-        for (QWidget* gone : {static_cast<QWidget*>(w->menuBar()), static_cast<QWidget*>(w->statusBar()),
-                              static_cast<QWidget*>(dock), static_cast<QWidget*>(bar),
-                              static_cast<QWidget*>(edge)})
+        for (QWidget* gone :
+             {static_cast<QWidget*>(w->menuBar()), static_cast<QWidget*>(w->statusBar()),
+              static_cast<QWidget*>(dock), static_cast<QWidget*>(bar), static_cast<QWidget*>(edge)})
             QVERIFY2(!gone->isVisible(), qPrintable(gone->objectName()));
         QCOMPARE(f.editor()->geometry(), w->centralWidget()->rect());
         QCOMPARE(f.view()->deskColour(), f.editor()->pageFacet()->backgroundColor());
@@ -106,7 +111,8 @@ private Q_SLOTS:
         QVERIFY(w->menuBar()->isVisible());
         QTest::mouseMove(f.view()->viewport(), f.view()->viewport()->mapFrom(w, QPoint(300, 300)));
         QVERIFY(!w->menuBar()->isVisible());
-        QTest::mouseMove(f.view()->viewport(), f.view()->viewport()->mapFrom(w, QPoint(300, w->height() - 1)));
+        QTest::mouseMove(f.view()->viewport(),
+                         f.view()->viewport()->mapFrom(w, QPoint(300, w->height() - 1)));
         QVERIFY(w->statusBar()->isVisible());
 
         QTest::keyClick(f.editor()->textView(), Qt::Key_Escape);
@@ -152,15 +158,15 @@ private Q_SLOTS:
         QVERIFY(f.mode()->typewriter()->isEnabled());
         QVERIFY(f.action(Command::Typewriter)->isChecked());
         f.type(QStringLiteral("first"));
-        QVERIFY2(f.caretOffCentre() <= 2, qPrintable(QString::number(f.caretOffCentre())));
+        QTRY_VERIFY(f.caretOffCentre() <= 2);
         for (int line = 0; line < 80; ++line) {
             f.type(QStringLiteral("line %1").arg(line));
             QTest::keyClick(f.editor()->textView(), Qt::Key_Return);
         }
-        QVERIFY2(f.caretOffCentre() <= 2, qPrintable(QString::number(f.caretOffCentre())));
+        QTRY_VERIFY(f.caretOffCentre() <= 2);
         QTest::keyClick(f.editor()->textView(), Qt::Key_Up);
         QTest::keyClick(f.editor()->textView(), Qt::Key_Up);
-        QVERIFY2(f.caretOffCentre() <= 2, qPrintable(QString::number(f.caretOffCentre())));
+        QTRY_VERIFY(f.caretOffCentre() <= 2);
 
         // Turned off in focus mode, it stays off there next time, and is kept.
         f.action(Command::Typewriter)->trigger();
@@ -175,7 +181,7 @@ private Q_SLOTS:
         f.action(Command::Typewriter)->trigger();
         QVERIFY(f.mode()->typewriter()->isEnabled());
         QTest::keyClick(f.editor()->textView(), Qt::Key_Up);
-        QVERIFY2(f.caretOffCentre() <= 2, qPrintable(QString::number(f.caretOffCentre())));
+        QTRY_VERIFY(f.caretOffCentre() <= 2);
     }
 
     // A goal of words: leaving early asks, showing what is left, and the
@@ -185,12 +191,12 @@ private Q_SLOTS:
         Focus f;
         f.focusText();
         f.startSitting(focus::Sitting::Kind::Words, 10);
-        QCOMPARE(f.sittings().size(), 1); // kept from its start
+        QCOMPARE(int(f.sittings().size()), 1); // kept from its start
         QCOMPARE(f.sittings().first().ending, SittingRecord::Ending::Open);
         f.type(QStringLiteral("abcd"));
         QTest::keyClick(f.editor()->textView(), Qt::Key_F11);
         QVERIFY(f.mode()->isActive());
-        QCOMPARE(f.prompter.shown().size(), 1);
+        QCOMPARE(int(f.prompter.shown().size()), 1);
         const MessageRequest& asked = f.prompter.shown().last().message;
         QVERIFY2(asked.text.contains(QStringLiteral("还差 6 字")), qPrintable(asked.text));
         QCOMPARE(asked.defaultButton, std::optional<Answer>(Answer::Yes));
@@ -199,7 +205,7 @@ private Q_SLOTS:
         f.prompter.queueAnswer(Answer::Yes);
         QTest::keyClick(f.editor()->textView(), Qt::Key_Escape);
         QVERIFY(f.mode()->isActive());
-        QCOMPARE(f.prompter.shown().size(), 2);
+        QCOMPARE(int(f.prompter.shown().size()), 2);
 
         f.mode()->refreshCorner();
         QVERIFY2(f.mode()->corner()->text().contains(QStringLiteral("小黑屋：已写 4 / 10 字，还差 6 字")),
@@ -209,11 +215,11 @@ private Q_SLOTS:
         QVERIFY(f.mode()->notice()->text().contains(QStringLiteral("达成")));
         QTest::keyClick(f.editor()->textView(), Qt::Key_F11);
         QVERIFY(!f.mode()->isActive());
-        QCOMPARE(f.prompter.shown().size(), 2); // nothing asked
+        QCOMPARE(int(f.prompter.shown().size()), 2); // nothing asked
         QVERIFY(!f.room()->isRunning());
 
         const QList<SittingRecord> kept = f.sittings();
-        QCOMPARE(kept.size(), 1);
+        QCOMPARE(int(kept.size()), 1);
         QCOMPARE(kept.first().words, qint64(10));
         QVERIFY(kept.first().met);
         QCOMPARE(kept.first().ending, SittingRecord::Ending::Left);
@@ -256,7 +262,7 @@ private Q_SLOTS:
         QTest::keyClick(f.editor()->textView(), Qt::Key_F11);
         QVERIFY(!f.mode()->isActive());
         const QList<SittingRecord> kept = f.sittings();
-        QCOMPARE(kept.size(), 1);
+        QCOMPARE(int(kept.size()), 1);
         QVERIFY(!kept.first().met);
         QCOMPARE(kept.first().ending, SittingRecord::Ending::Forced);
         QCOMPARE(kept.first().minutes, qint64(12));
@@ -281,8 +287,8 @@ private Q_SLOTS:
         f.startSitting(focus::Sitting::Kind::Words, 500);
         f.type(QStringLiteral("abc"));
         f.app->endWithoutAsking();
-        QCOMPARE(f.prompter.shown().size(), 0);
-        QCOMPARE(f.sittings().size(), 1);
+        QCOMPARE(int(f.prompter.shown().size()), 0);
+        QCOMPARE(int(f.sittings().size()), 1);
         QCOMPARE(f.sittings().first().ending, SittingRecord::Ending::ProgramEnded);
         QCOMPARE(f.sittings().first().words, qint64(3));
     }

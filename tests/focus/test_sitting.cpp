@@ -3,6 +3,7 @@
 #include "progress/sitting_log.h"
 #include "progress/writing_history.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,8 +29,8 @@ private Q_SLOTS:
         QTest::newRow("words, some deleted") << false << qint64(-20) << 60 << false << "还差 320 字";
         QTest::newRow("words, one short") << false << qint64(299) << 0 << false << "还差 1 字";
         QTest::newRow("words, exactly") << false << qint64(300) << 0 << true << "";
-        QTest::newRow("minutes, a started minute is whole") << true << qint64(0) << 30 * 60 - 1 << false
-                                                            << "还差 1 分钟";
+        QTest::newRow("minutes, a started minute is whole")
+            << true << qint64(0) << 30 * 60 - 1 << false << "还差 1 分钟";
         QTest::newRow("minutes, five left") << true << qint64(500) << 25 * 60 << false << "还差 5 分钟";
         QTest::newRow("minutes, done") << true << qint64(0) << 30 * 60 << true << "";
     }
@@ -39,7 +40,8 @@ private Q_SLOTS:
         QFETCH(int, seconds);
         QFETCH(bool, met);
         QFETCH(QString, left);
-        const Sitting s(minutes ? Sitting::Kind::Minutes : Sitting::Kind::Words, minutes ? 30 : 300, kStart, 1000);
+        const Sitting s(minutes ? Sitting::Kind::Minutes : Sitting::Kind::Words, minutes ? 30 : 300, kStart,
+                        1000);
         const QDateTime now = kStart.addSecs(seconds);
         QCOMPARE(s.isMet(1000 + written, now), met);
         QCOMPARE(s.remainingText(1000 + written, now), left);
