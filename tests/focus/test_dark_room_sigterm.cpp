@@ -92,9 +92,12 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F11")}));
         const QString dialog = windowNamed(QStringLiteral("^小黑屋$"));
         QVERIFY2(!dialog.isEmpty(), "the 小黑屋 dialog did not appear");
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--window"), dialog, QStringLiteral("300")}));
-        QVERIFY(
-            xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")}));
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        QTest::qWait(300);
+        // The offered number is selected: typing replaces it.
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                         QStringLiteral("300")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QTest::qWait(800);
 
         const QString words = QStringLiteral("written in the dark room");
