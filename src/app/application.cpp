@@ -10,9 +10,12 @@
 #include "common_file_dialog.h"
 #include "data_folder.h"
 #include "editor/document_editor.h"
+#include "editor/page_facet.h"
 #include "editor/sheet_facet.h"
 #include "editor_commands.h"
 #include "file_commands.h"
+#include "focus/dark_room.h"
+#include "focus/focus_mode.h"
 #include "ftpd/embedded_program.h"
 #include "help_commands.h"
 #include "main_menu.h"
@@ -162,8 +165,19 @@ Application::Application(const QString& runDir, const AppServices& services, QOb
     connectAppearance();
     connectAuthorsDay();
     connectNotes();
+    connectFocus();
 
-    window->setCloseGuard([files] { return files->confirmClose(); });
+    // 小黑屋 asks first; should the author then cancel the save question,
+    // the sitting goes on as if nothing was asked.
+    focus::DarkRoom* room = m_darkRoom;
+    window->setCloseGuard([files, room] {
+        if (!room->mayClose())
+            return false;
+        if (files->confirmClose())
+            return true;
+        room->closeCancelled();
+        return false;
+    });
     connect(window, &MainWindow::closing, this, [this] { shutDown(true); });
 }
 
@@ -451,6 +465,66 @@ void Application::connectNotes() {
     connect(m_names, &notes::NamesCommands::cardRequested, cards, &notes::CardsCommands::createPersonCard);
 }
 
+void Application::connectFocus() {
+    MainWindow* window = m_mainWindow.get();
+    MainMenu* menu = window->menu();
+    editor::DocumentEditor* editor = window->editor();
+    focus::FocusMode::Host host;
+    host.window = window;
+    host.editor = editor;
+    host.fillWindow = [window](bool fills) { window->setEditorFillsWindow(fills); };
+    host.keepFloatingAway = [this](bool away) {
+        if (m_catalog)
+            m_catalog->setKeptAway(away);
+    };
+    host.pageColour = [editor] { return editor->pageFacet()->backgroundColor(); };
+    host.settingsPath = m_dataDir.inData(QStringLiteral("设置/专注模式.ini"));
+    m_focus = new focus::FocusMode(host, this);
+    focus::FocusMode* focus = m_focus;
+
+    focus::DarkRoom::Host room;
+    room.focus = focus;
+    room.prompter = m_services.prompter;
+    room.clock = m_services.clock;
+    room.tracker = m_progress->tracker();
+    progress::WritingProgress* progress = m_progress;
+    room.record = [progress](const progress::SittingRecord& record) { progress->recordSitting(record); };
+    room.dialogParent = window;
+    m_darkRoom = new focus::DarkRoom(room, this);
+    focus::DarkRoom* dark = m_darkRoom;
+    focus->setLeaveGuard([dark] { return dark->mayLeave(); });
+    // The same figures as the status bar's, and the sitting's beneath.
+    progress::WritingTracker* tracker = m_progress->tracker();
+    focus->setCornerSource([tracker, dark] {
+        QString text = progress::WritingProgress::fieldText(tracker->todayWritten(), tracker->goal());
+        if (dark->isRunning())
+            text += QLatin1Char('\n') + dark->statusLine();
+        return text;
+    });
+
+    QAction* focusItem = menu->action(Command::FocusMode);
+    QAction* typewriterItem = menu->action(Command::Typewriter);
+    QAction* fullScreenItem = menu->action(Command::FullScreen);
+    menu->on(Command::FocusMode, this, [focus, focusItem] {
+        focus->toggle();
+        focusItem->setChecked(focus->isActive());
+    });
+    menu->on(Command::DarkRoom, this, [dark] { dark->start(); });
+    menu->on(Command::Typewriter, this,
+             [focus, typewriterItem] { focus->setTypewriterOn(typewriterItem->isChecked()); });
+    connect(focus, &focus::FocusMode::typewriterChanged, typewriterItem, &QAction::setChecked);
+    typewriterItem->setChecked(focus->typewriterOn());
+    // 全屏显示 would fight focus mode over the window's state.
+    connect(focus, &focus::FocusMode::entered, this, [focusItem, fullScreenItem] {
+        focusItem->setChecked(true);
+        fullScreenItem->setEnabled(false);
+    });
+    connect(focus, &focus::FocusMode::left, this, [focusItem, fullScreenItem] {
+        focusItem->setChecked(false);
+        fullScreenItem->setEnabled(true);
+    });
+}
+
 void Application::openChapter(const QString& path) {
     // The document went into its own chapter just before (or into a backup);
     // every save clears the modified flag, so a flag still set means its
@@ -580,6 +654,7 @@ void Application::setUpEditor() {
 void Application::endWithoutAsking() {
     if (m_ended)
         return;
+    m_endedFromOutside = true;
     const bool kept = m_chapter->keepTextAtEnd();
     if (!kept)
         qCWarning(lcSave) << "结束时没有文件收下编辑器里的文字；即时记录留给下次启动找回";
@@ -592,6 +667,10 @@ void Application::shutDown(bool textKept) {
     // Transfer workers end first (cancelled, two seconds at most); then the
     // tally and the closing copy, then the floating windows. Text that no
     // file took keeps its journal and the unclean-end mark for the next start.
+    // A 小黑屋 sitting is written down as it stands, and focus mode gives the
+    // window back its own place before that place is kept.
+    m_darkRoom->shutdown(m_endedFromOutside);
+    m_focus->leave();
     keepWindowPlaces();
     m_transfer->shutdown();
     m_progress->shutdown();

@@ -43,6 +43,10 @@ class NamesCommands;
 class OutlineCommands;
 class CardsCommands;
 }
+namespace yz::focus {
+class FocusMode;
+class DarkRoom;
+} // namespace yz::focus
 
 namespace yz::app {
 
@@ -107,6 +111,8 @@ public:
     notes::NamesCommands* names() const { return m_names; }
     notes::OutlineCommands* outline() const { return m_outline; }
     notes::CardsCommands* cards() const { return m_cards; }
+    focus::FocusMode* focusMode() const { return m_focus; }
+    focus::DarkRoom* darkRoom() const { return m_darkRoom; }
 
 Q_SIGNALS:
     // The main window has closed and the shut-down steps have run.
@@ -129,6 +135,8 @@ private:
     // 大纲面板 and 大纲视图, once the catalog is there.
     void connectOutlines();
     void connectNotes();
+    // 专注模式, 打字机滚动 and 小黑屋.
+    void connectFocus();
     // "书/卷/章" of a chapter file or catalog folder below the books folder.
     QString bookKey(const QString& path) const;
     void shutDown(bool textKept);
@@ -151,9 +159,12 @@ private:
     notes::NamesCommands* m_names = nullptr;
     notes::OutlineCommands* m_outline = nullptr;
     notes::CardsCommands* m_cards = nullptr;
+    focus::FocusMode* m_focus = nullptr;
+    focus::DarkRoom* m_darkRoom = nullptr;
     FacetHandles m_facets;
     QString m_startDocument;
     bool m_ended = false;
+    bool m_endedFromOutside = false;
 };
 
 } // namespace yz::app

@@ -20,6 +20,11 @@ MainWindow::MainWindow(Prompter* prompter, QWidget* parent) : QMainWindow(parent
     m_editor = new editor::DocumentEditor(prompter, desk);
     m_editor->setObjectName(QStringLiteral("办公组件1"));
     m_menu = std::make_unique<MainMenu>(menuBar());
+    // The window holds every item too, so their keys work while the menu
+    // bar is hidden (专注模式): a hidden menu bar's items take no keys.
+    for (const CommandTable::Entry& entry : CommandTable::commands())
+        addAction(m_menu->action(entry.id));
+    desk->installEventFilter(this);
     // The text view would take Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z for its own
     // undo and redo before the menu sees them; the keys belong to the items
     // "撤消" and "重做", which take back objects too.
@@ -36,6 +41,10 @@ QRect MainWindow::editorGeometryFor(const QSize& outerSize) {
 }
 
 void MainWindow::placeEditor() {
+    if (m_editorFills && centralWidget()) {
+        m_editor->setGeometry(centralWidget()->rect());
+        return;
+    }
     QSize outer = frameGeometry().size();
     for (const QDockWidget* dock : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
         if (dock->isVisible() && !dock->isFloating()) {
@@ -50,6 +59,11 @@ void MainWindow::placeEditor() {
     if (QWidget* desk = centralWidget())
         place = place.intersected(desk->rect());
     m_editor->setGeometry(place);
+}
+
+void MainWindow::setEditorFillsWindow(bool fills) {
+    m_editorFills = fills;
+    placeEditor();
 }
 
 void MainWindow::toggleFullScreen() {

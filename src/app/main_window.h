@@ -31,6 +31,11 @@ public:
     // "全屏显示" (F11): full screen, and back to maximised or normal as before.
     void toggleFullScreen();
 
+    // In 专注模式 the editor covers the window's whole inside, whatever of
+    // menu and status bar shows; otherwise it keeps its usual place.
+    void setEditorFillsWindow(bool fills);
+    bool editorFillsWindow() const { return m_editorFills; }
+
     // Asked on every close request; true lets the window close.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
@@ -51,6 +56,7 @@ private:
     editor::DocumentEditor* m_editor;
     std::unique_ptr<MainMenu> m_menu;
     std::function<bool()> m_closeGuard;
+    bool m_editorFills = false;
 };
 
 } // namespace yz::app

@@ -172,9 +172,26 @@ void CatalogController::mainWindowStateChanged(Qt::WindowStates state) {
             m_edge->hide();
         if (m_window)
             m_window->hide();
-    } else if (m_edge) {
+    } else if (m_edge && !m_keptAway) {
         m_edge->show();
     }
+}
+
+void CatalogController::setKeptAway(bool away) {
+    if (away == m_keptAway)
+        return;
+    m_keptAway = away;
+    if (away) {
+        m_catalogWasShown = m_window && m_window->isVisible();
+        if (m_window)
+            m_window->hide();
+        if (m_edge)
+            m_edge->hide();
+        return;
+    }
+    mainWindowStateChanged(m_mainWindow ? m_mainWindow->windowState() : Qt::WindowNoState);
+    if (m_catalogWasShown && m_window && !(m_mainWindow && m_mainWindow->isMinimized()))
+        m_window->show();
 }
 
 bool CatalogController::addChapterToSelectedVolume() {

@@ -60,6 +60,10 @@ public Q_SLOTS:
     void mainWindowStateChanged(Qt::WindowStates state);
     // "回收站": the deleted books, volumes and chapters, listed afresh.
     void showRecycleBin();
+    // While the page alone fills the screen (专注模式) the edge button and
+    // the catalog stay away; afterwards they are back as they were.
+    void setKeptAway(bool away);
+    bool isKeptAway() const { return m_keptAway; }
     // Destroys the catalog window, the 回收站 window, then the edge button.
     void shutdown();
 
@@ -120,6 +124,8 @@ private:
     std::optional<QRect> m_lastPlace;
     // The start-up window keeps the width restored for it at its first show.
     bool m_keepRestoredWidth = false;
+    bool m_keptAway = false;
+    bool m_catalogWasShown = false;
 };
 
 } // namespace yz::catalog

@@ -55,6 +55,9 @@ QString DataDir::downloadedArchive() const {
 QString DataDir::writingHistory() const {
     return inData(QStringLiteral("写作记录.txt"));
 }
+QString DataDir::sittingHistory() const {
+    return inData(QStringLiteral("小黑屋记录.txt"));
+}
 QString DataDir::sensitiveWords() const {
     return inData(QStringLiteral("敏感词.txt"));
 }

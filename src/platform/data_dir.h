@@ -26,11 +26,12 @@ public:
     QString booksArchive() const;      // 砚舟/shuji.zip
     QString downloadedArchive() const; // 砚舟/书籍.zip
     QString writingHistory() const;    // 砚舟/写作记录.txt
-    QString sensitiveWords() const;    // 砚舟/敏感词.txt
-    QString drafts() const;            // 砚舟/草稿: text of no chapter and no file
-    QString recycleBin() const;        // 砚舟/回收站: deletions the system trash cannot take
-    QString typingJournal() const;     // 砚舟/即时记录.yzj: the last second of typing
-    QString lastDocumentFile() const;  // 砚舟/设置/上次文档.ini: what to open at the next start
+    QString sittingHistory() const; // 砚舟/小黑屋记录.txt: the 小黑屋 sittings, beside the history
+    QString sensitiveWords() const; // 砚舟/敏感词.txt
+    QString drafts() const;         // 砚舟/草稿: text of no chapter and no file
+    QString recycleBin() const;     // 砚舟/回收站: deletions the system trash cannot take
+    QString typingJournal() const;  // 砚舟/即时记录.yzj: the last second of typing
+    QString lastDocumentFile() const; // 砚舟/设置/上次文档.ini: what to open at the next start
     QString replaceRecord() const; // 砚舟/设置/全书替换记录.json: how to take the last replace back
 
     // A path inside the data folder; `relative` uses '/' and has no leading separator.

@@ -98,6 +98,10 @@ Answer DialogPrompter::message(const MessageRequest& request) {
     }
     if (request.defaultButton)
         box.setDefaultButton(toQtButton(*request.defaultButton));
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes); yes && !request.yesText.isEmpty())
+        yes->setText(request.yesText);
+    if (QAbstractButton* no = box.button(QMessageBox::No); no && !request.noText.isEmpty())
+        no->setText(request.noText);
     widenForCaption(&box);
     switch (box.exec()) {
     case QMessageBox::Yes:

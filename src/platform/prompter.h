@@ -21,6 +21,10 @@ struct MessageRequest {
     MessageButtons buttons = MessageButtons::Ok;
     // The button Enter presses; unset: the first one.
     std::optional<Answer> defaultButton;
+    // Own words for the Yes and No buttons ("继续写作"), where 是/否 would
+    // leave the author guessing which one keeps him where he is.
+    QString yesText;
+    QString noText;
 };
 
 struct InputRequest {

@@ -7,6 +7,8 @@
 #include "writing_stats_window.h"
 #include "writing_tracker.h"
 
+#include "platform/log_categories.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -16,7 +18,11 @@ namespace yz::progress {
 
 WritingProgress::WritingProgress(const DataDir& dir, editor::DocumentEditor* editor, const Clock* clock,
                                  std::function<QString()> chapterKey, QMainWindow* window, QObject* parent)
-    : QObject(parent), m_clock(clock), m_mainWindow(window) {
+    : QObject(parent), m_clock(clock), m_mainWindow(window), m_sittingsPath(dir.sittingHistory()) {
+    QString problem;
+    m_sittingsUsable = m_sittings.load(m_sittingsPath, &problem);
+    if (!m_sittingsUsable)
+        qCWarning(lcSave).noquote() << "小黑屋记录读不了，这次不写它：" << problem;
     m_tracker =
         new WritingTracker(&editor->document(), dir.writingHistory(), clock, std::move(chapterKey), this);
     m_tracker->watchInput(editor->textView());
@@ -61,13 +67,28 @@ WritingStatsWindow* WritingProgress::statsWindow() const {
 
 void WritingProgress::showStats() {
     if (!m_window) {
-        m_window = new WritingStatsWindow(m_tracker, m_clock, m_mainWindow);
+        m_window = new WritingStatsWindow(m_tracker, m_clock, m_mainWindow, &m_sittings);
         m_window->setWindowFlag(Qt::Window);
     }
     m_window->reload();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+bool WritingProgress::recordSitting(const SittingRecord& record, QString* error) {
+    m_sittings.put(record);
+    QString why;
+    // A file we could not read is someone's: it is left as it is.
+    const bool saved = m_sittingsUsable ? m_sittings.save(m_sittingsPath, &why)
+                                        : (why = QStringLiteral("小黑屋记录读不了"), false);
+    if (!saved)
+        qCWarning(lcSave).noquote() << "没能记下小黑屋：" << why;
+    if (error)
+        *error = why;
+    if (m_window && m_window->isVisible())
+        m_window->reload();
+    return saved;
 }
 
 void WritingProgress::shutdown() {

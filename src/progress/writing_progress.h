@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sitting_log.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -36,6 +38,13 @@ public:
 
     void showStats();
     void shutdown();
+
+    // The 小黑屋 sittings, as kept on disk.
+    const SittingLog& sittings() const { return m_sittings; }
+    // Keeps a sitting (a new one, or the end of one kept at its start) and
+    // shows it in 写作统计. A failed write is logged and told in the field;
+    // it never stops the sitting or the program.
+    bool recordSitting(const SittingRecord& record, QString* error = nullptr);
     // "今日新增：N / 目标 M" ("目标 未设" without a goal).
     static QString fieldText(qint64 written, qint64 goal);
 
@@ -48,6 +57,9 @@ private:
     QLabel* m_field;
     QTimer* m_later; // the field's next update while typing goes on
     QPointer<WritingStatsWindow> m_window;
+    QString m_sittingsPath;
+    SittingLog m_sittings;
+    bool m_sittingsUsable = true;
 };
 
 } // namespace yz::progress

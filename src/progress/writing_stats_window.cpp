@@ -2,6 +2,7 @@
 
 #include "day_bars_chart.h"
 #include "platform/clock.h"
+#include "sitting_log.h"
 #include "writing_stats.h"
 #include "writing_tracker.h"
 #include "year_calendar.h"
@@ -17,8 +18,19 @@
 
 namespace yz::progress {
 
-WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_tracker(tracker), m_clock(clock) {
+namespace {
+constexpr int kSittingsShown = 20;
+
+QTableWidgetItem* figure(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+} // namespace
+
+WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clock, QWidget* parent,
+                                       const SittingLog* sittings)
+    : QWidget(parent, Qt::Window), m_tracker(tracker), m_clock(clock), m_sittings(sittings) {
     setObjectName(QStringLiteral("写作统计"));
     setWindowTitle(QStringLiteral("写作统计"));
 
@@ -67,6 +79,24 @@ WritingStatsWindow::WritingStatsWindow(WritingTracker* tracker, const Clock* clo
     layout->addWidget(m_calendar);
     layout->addWidget(new QLabel(QStringLiteral("各书合计"), this));
     layout->addWidget(m_books, 1);
+    if (m_sittings) {
+        m_sittingsSummary = new QLabel(this);
+        m_sittingsSummary->setObjectName(QStringLiteral("小黑屋概况"));
+        m_sittingsTable = new QTableWidget(0, 5, this);
+        m_sittingsTable->setObjectName(QStringLiteral("小黑屋记录"));
+        m_sittingsTable->setHorizontalHeaderLabels({QStringLiteral("开始"), QStringLiteral("目标"),
+                                                    QStringLiteral("写了（字）"),
+                                                    QStringLiteral("用时（分钟）"), QStringLiteral("结果")});
+        m_sittingsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_sittingsTable->horizontalHeader()->setStretchLastSection(true);
+        m_sittingsTable->verticalHeader()->hide();
+        m_sittingsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_sittingsTable->setMinimumHeight(100);
+        m_sittingsTable->setAccessibleName(QStringLiteral("小黑屋记录"));
+        m_sittingsTable->setAccessibleDescription(QStringLiteral("最近的小黑屋：目标、写了多少、是否达成"));
+        layout->addWidget(m_sittingsSummary);
+        layout->addWidget(m_sittingsTable, 1);
+    }
 
     // The goal is kept once the author has settled on it, not at every
     // step of the arrows.
@@ -123,6 +153,7 @@ void WritingStatsWindow::reload() {
         year.insert(d.key(), history.day(d.key()).written);
     m_calendar->setDays(today, year, history.goal());
 
+    reloadSittings();
     m_books->setRowCount(int(s.perBook.size()));
     int row = 0;
     for (auto it = s.perBook.cbegin(); it != s.perBook.cend(); ++it, ++row) {
@@ -134,6 +165,27 @@ void WritingStatsWindow::reload() {
         auto* pasted = new QTableWidgetItem(QString::number(it->pasted));
         pasted->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_books->setItem(row, 2, pasted);
+    }
+}
+
+void WritingStatsWindow::reloadSittings() {
+    if (!m_sittings)
+        return;
+    const int total = int(m_sittings->sittings().size());
+    m_sittingsSummary->setText(
+        total == 0
+            ? QStringLiteral("小黑屋：还没有")
+            : QStringLiteral("小黑屋：共 %1 次，达成目标 %2 次").arg(total).arg(m_sittings->metCount()));
+    const QList<SittingRecord> shown = m_sittings->recent(kSittingsShown);
+    m_sittingsTable->setRowCount(int(shown.size()));
+    for (int row = 0; row < shown.size(); ++row) {
+        const SittingRecord& r = shown.at(row);
+        m_sittingsTable->setItem(row, 0,
+                                 new QTableWidgetItem(r.start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        m_sittingsTable->setItem(row, 1, figure(SittingLog::goalText(r)));
+        m_sittingsTable->setItem(row, 2, figure(QString::number(r.words)));
+        m_sittingsTable->setItem(row, 3, figure(QString::number(r.minutes)));
+        m_sittingsTable->setItem(row, 4, new QTableWidgetItem(SittingLog::outcomeText(r)));
     }
 }
 

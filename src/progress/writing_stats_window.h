@@ -13,6 +13,7 @@ class Clock;
 namespace yz::progress {
 
 class DayBarsChart;
+class SittingLog;
 class WritingTracker;
 class YearCalendar;
 
@@ -22,7 +23,9 @@ class YearCalendar;
 class WritingStatsWindow : public QWidget {
     Q_OBJECT
 public:
-    WritingStatsWindow(WritingTracker* tracker, const Clock* clock, QWidget* parent = nullptr);
+    // `sittings`, when given, are the 小黑屋 sittings listed below the rest.
+    WritingStatsWindow(WritingTracker* tracker, const Clock* clock, QWidget* parent = nullptr,
+                       const SittingLog* sittings = nullptr);
 
     void reload();
 
@@ -31,8 +34,12 @@ public:
     QSpinBox* goalBox() const { return m_goal; }
     QTableWidget* books() const { return m_books; }
     QLabel* summary() const { return m_summary; }
+    QTableWidget* sittingsTable() const { return m_sittingsTable; }
+    QLabel* sittingsSummary() const { return m_sittingsSummary; }
 
 private:
+    void reloadSittings();
+
     WritingTracker* m_tracker;
     const Clock* m_clock;
     QLabel* m_summary;
@@ -40,6 +47,9 @@ private:
     YearCalendar* m_calendar;
     QTableWidget* m_books;
     QSpinBox* m_goal;
+    const SittingLog* m_sittings;
+    QLabel* m_sittingsSummary = nullptr;
+    QTableWidget* m_sittingsTable = nullptr;
 };
 
 } // namespace yz::progress

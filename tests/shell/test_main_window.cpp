@@ -1,4 +1,6 @@
 #include "app_fixture.h"
+#include "focus/dark_room.h"
+#include "focus/sitting_dialog.h"
 
 #include "app/about_info.h"
 #include "app/help_commands.h"
@@ -97,8 +99,8 @@ private Q_SLOTS:
              "横行合并", "纵向合并", "-", "合并单元格", "拆分单元格", "-", "公式...", "排序..."});
         row("表格(&T)/插入", {"表格...", "-", "行(在上方)", "行(在下方)", "-", "列(在左侧)", "列(在右侧)"});
         row("表格(&T)/删除", {"当前行", "当前列", "-"});
-        row("视图(&W)",
-            {"视图格式", "修订状态", "打开修订对话框", "-", "全屏显示", "-", "设定集", "标出设定名称", "大纲面板", "大纲视图..."});
+        row("视图(&W)", {"视图格式", "修订状态", "打开修订对话框", "-", "专注模式", "小黑屋...", "打字机滚动",
+                         "全屏显示", "-", "设定集", "标出设定名称", "大纲面板", "大纲视图..."});
         row("管理(&W)",
             {"稿费计算工具", "显示书籍目录", "一键复制内容", "直接插省略号", "页面背景管理", "更换底图皮肤",
              "-", "写作统计", "导出书籍...", "一键排版", "全书查找替换...", "敏感词检查", "-", "随机取名"});
@@ -129,15 +131,24 @@ private Q_SLOTS:
                                     "视图(&W)", "管理(&W)", "云存(&T)", "保存（&M）", "我的(&H)"}));
         // Every shortcut of the menu, and only these; the first one of an
         // item is the one its menu shows.
-        const QMap<QString, QString> shortcuts{
-            {"文件(&F)/新建(&N)", "Ctrl+N"}, {"文件(&F)/打开(&O)...", "Ctrl+O"},
-            {"文件(&F)/保存(&S)", "Ctrl+S"}, {"文件(&F)/另存为(&A)...", "Ctrl+Shift+S"},
-            {"文件(&F)/打印", "Ctrl+P"},     {"文件(&F)/退出(&X)", "Ctrl+Q"},
-            {"编辑(&E)/撤消", "Ctrl+Z"},     {"编辑(&E)/重做", "Ctrl+Y; Ctrl+Shift+Z"},
-            {"编辑(&E)/剪切", "Ctrl+X"},     {"编辑(&E)/复制", "Ctrl+C"},
-            {"编辑(&E)/粘贴", "Ctrl+V"},     {"编辑(&E)/查找文本", "Ctrl+F"},
-            {"编辑(&E)/替换文本", "Ctrl+H"}, {"编辑(&E)/全选", "Ctrl+A"},
-            {"视图(&W)/全屏显示", "F11"},    {"我的(&H)/功能说明帮助", "F1"}};
+        const QMap<QString, QString> shortcuts{{"文件(&F)/新建(&N)", "Ctrl+N"},
+                                               {"文件(&F)/打开(&O)...", "Ctrl+O"},
+                                               {"文件(&F)/保存(&S)", "Ctrl+S"},
+                                               {"文件(&F)/另存为(&A)...", "Ctrl+Shift+S"},
+                                               {"文件(&F)/打印", "Ctrl+P"},
+                                               {"文件(&F)/退出(&X)", "Ctrl+Q"},
+                                               {"编辑(&E)/撤消", "Ctrl+Z"},
+                                               {"编辑(&E)/重做", "Ctrl+Y; Ctrl+Shift+Z"},
+                                               {"编辑(&E)/剪切", "Ctrl+X"},
+                                               {"编辑(&E)/复制", "Ctrl+C"},
+                                               {"编辑(&E)/粘贴", "Ctrl+V"},
+                                               {"编辑(&E)/查找文本", "Ctrl+F"},
+                                               {"编辑(&E)/替换文本", "Ctrl+H"},
+                                               {"编辑(&E)/全选", "Ctrl+A"},
+                                               {"视图(&W)/专注模式", "F11"},
+                                               {"视图(&W)/小黑屋...", "Ctrl+F11"},
+                                               {"视图(&W)/全屏显示", "Ctrl+Shift+F11"},
+                                               {"我的(&H)/功能说明帮助", "F1"}};
         QMap<QString, QString> actual;
         for (const app::CommandTable::Entry& entry : app::CommandTable::commands()) {
             const QList<QKeySequence> keys = f.action(entry.id)->shortcuts();
@@ -191,6 +202,8 @@ private Q_SLOTS:
         QFETCH(QKeySequence, keys);
         AppFixture f;
         std::unique_ptr<QStringList> dialogs(closeEditorDialogs(f));
+        // 小黑屋's goal dialog, cancelled.
+        f.app->darkRoom()->setDialogRunner([](focus::SittingDialog&) { return int(QDialog::Rejected); });
         QSignalSpy triggered(f.action(Command(command)), &QAction::triggered);
         QTest::keySequence(f.focusText(), keys);
         QCOMPARE(triggered.count(), 1);
@@ -216,16 +229,16 @@ private Q_SLOTS:
         QVERIFY(shownChild(f, "帮助窗口"));
     }
 
-    // F11 fills the screen and brings the window back as it was, maximised
-    // or not; the item's check mark follows.
+    // Ctrl+Shift+F11 fills the screen and brings the window back as it was,
+    // maximised or not; the item's check mark follows.
     void fullScreenAndBack() {
         AppFixture f;
         QAction* item = f.action(Command::FullScreen);
         QVERIFY(f.window()->isMaximized());
-        QTest::keyClick(f.focusText(), Qt::Key_F11);
+        QTest::keyClick(f.focusText(), Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(f.window()->isFullScreen());
         QVERIFY(item->isChecked());
-        QTest::keyClick(f.focusText(), Qt::Key_F11);
+        QTest::keyClick(f.focusText(), Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!f.window()->isFullScreen());
         QVERIFY(f.window()->isMaximized());
         QVERIFY(!item->isChecked());
@@ -269,6 +282,7 @@ private Q_SLOTS:
     void everyItemRunsWithItsQuestionsAnswered() {
         AppFixture f;
         std::unique_ptr<QStringList> dialogs(closeEditorDialogs(f));
+        f.app->darkRoom()->setDialogRunner([](focus::SittingDialog&) { return int(QDialog::Rejected); });
         QStringList started;
         f.app->transfer()->setProgramStarter([&started](const QString& program) {
             started << program;

@@ -150,7 +150,8 @@ int PageView::pageCount() const {
 
 void PageView::updateSceneRect() {
     const PageGeometry geometry(m_document->page());
-    const QRectF rect(-PageGeometry::kGap, 0, geometry.deskWidth(), geometry.deskHeight(pageCount()));
+    const QRectF rect(-PageGeometry::kGap, -m_verticalMargin, geometry.deskWidth(),
+                      geometry.deskHeight(pageCount()) + 2 * m_verticalMargin);
     if (rect != sceneRect())
         setSceneRect(rect);
 }
@@ -189,8 +190,28 @@ void PageView::setZoom(int percent) {
     setTransform(QTransform::fromScale(percent / 100.0, percent / 100.0));
 }
 
+void PageView::setDeskColour(const QColor& colour) {
+    if (colour == m_deskColour)
+        return;
+    m_deskColour = colour;
+    setBackgroundBrush(deskColour());
+    viewport()->update();
+}
+
+QColor PageView::deskColour() const {
+    return m_deskColour.isValid() ? m_deskColour : kDesk;
+}
+
+void PageView::setVerticalMargin(qreal margin) {
+    margin = std::max<qreal>(0, margin);
+    if (qFuzzyCompare(margin + 1, m_verticalMargin + 1))
+        return;
+    m_verticalMargin = margin;
+    updateSceneRect();
+}
+
 void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
-    painter->fillRect(rect, kDesk);
+    painter->fillRect(rect, deskColour());
     const PageGeometry geometry(m_document->page());
     const PagePainter pages(*m_document, geometry);
     const int count = pageCount();

@@ -44,6 +44,14 @@ public:
     int zoom() const { return m_zoom; }
     int pageCount() const;
 
+    // The colour around the pages; an invalid colour is the usual grey desk.
+    void setDeskColour(const QColor& colour);
+    QColor deskColour() const;
+    // Extra desk above the first page and below the last one, in desk
+    // units, so that any line can be scrolled to the middle of the view.
+    void setVerticalMargin(qreal margin);
+    qreal verticalMargin() const { return m_verticalMargin; }
+
     // The text's right-click menu: the same commands, and the same undo
     // history and revision marks, as the keys and the 编辑 menu.
     QMenu* createTextMenu(QWidget* parent);
@@ -84,6 +92,8 @@ private:
     ObjectLayer* m_objects = nullptr;
     TextRepaintLimiter* m_repaintLimiter = nullptr;
     int m_zoom = 100;
+    QColor m_deskColour;
+    qreal m_verticalMargin = 0;
     bool m_relaying = false;
     // The paragraph being written keeps its shaped glyphs (keepCaretLineShaped).
     QPointer<QTextDocument> m_shapedSheet;
