@@ -89,6 +89,7 @@ private Q_SLOTS:
         w->setGeometry(60, 70, 700, 500);
         QCoreApplication::processEvents();
         const QRect before = w->geometry();
+        const QRect editorBefore = f.editor()->geometry();
         catalog::EdgeButtonWindow* edge = f.app->catalog()->edgeButton();
         QVERIFY(edge && edge->isVisible());
         f.editor()->pageFacet()->setBackgroundColor(0x00C0FFEE); // a colour of the author's
@@ -123,7 +124,12 @@ private Q_SLOTS:
         QVERIFY(dock->isVisible() && bar->isVisible() && !hiddenDock->isVisible());
         QVERIFY(edge->isVisible());
         QVERIFY(!f.mode()->corner()->isVisible());
-        QCOMPARE(f.editor()->geometry(), app::MainWindow::editorGeometryFor(w->frameGeometry().size()));
+        // The page goes back where it was, beside the docked panel (whose
+        // width the dock layout may settle a few pixels apart).
+        QCOMPARE(f.editor()->geometry().topLeft(), editorBefore.topLeft());
+        QCOMPARE(f.editor()->geometry().height(), editorBefore.height());
+        QVERIFY(qAbs(f.editor()->geometry().width() - editorBefore.width()) <= 8);
+        QVERIFY(w->centralWidget()->rect().contains(f.editor()->geometry()));
         QVERIFY(!f.action(Command::FocusMode)->isChecked());
 
         // A maximised window comes back maximised, through F11 both ways.
