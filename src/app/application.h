@@ -42,7 +42,7 @@ namespace yz::notes {
 class NamesCommands;
 class OutlineCommands;
 class CardsCommands;
-}
+} // namespace yz::notes
 namespace yz::focus {
 class FocusMode;
 class DarkRoom;

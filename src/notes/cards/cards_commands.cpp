@@ -107,7 +107,8 @@ void CardsCommands::createPersonCard(const QString& name, const QString& gender,
     follow();
     if (m_cards->bookFolder().isEmpty()) {
         if (m_host.prompter)
-            m_host.prompter->warn(QStringLiteral("先在目录中打开一本书的章节，人物卡片就建在这本书的设定集里。"));
+            m_host.prompter->warn(
+                QStringLiteral("先在目录中打开一本书的章节，人物卡片就建在这本书的设定集里。"));
         return;
     }
     for (const Card& card : m_cards->cards()) {
