@@ -185,13 +185,22 @@ CrashScan::Result CrashScan::scan(const DataDir& dir, const SessionMarker::LastR
             continue;
         }
         QList<Candidate>& candidates = it.value();
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.time > b.time; });
+        // File times are coarse (a clock tick of some milliseconds): a click's
+        // copy and the journal written just after it can carry the same time.
+        // Among equal times the journal is the newer, for it is written after
+        // every other copy of the same moment.
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+            if (a.time != b.time)
+                return a.time > b.time;
+            return journalBytes.contains(a.path) && !journalBytes.contains(b.path);
+        });
         const QDateTime chapterWritten = exists ? chapterInfo.lastModified().toUTC() : QDateTime();
         // The newest readable copy is the document as it was last: when it
         // holds nothing the chapter lacks, older copies are no loss either.
         for (const Candidate& candidate : std::as_const(candidates)) {
-            if (exists && candidate.time <= chapterWritten)
+            // A copy of the very same tick as the chapter file is not known to
+            // be behind it: its text decides (below).
+            if (exists && candidate.time < chapterWritten)
                 break; // this and every older one are behind the chapter file
             const auto journal = journalBytes.constFind(candidate.path);
             const CopyText copy = journal != journalBytes.cend() ? CopyReader::fromBytes(*journal)

@@ -1,5 +1,6 @@
 #include "copy_fixture.h"
 
+#include "chapter/journal_writer.h"
 #include "recovery/backup_listing.h"
 #include "recovery/copy_reader.h"
 #include "recovery/crash_scan.h"
@@ -313,6 +314,31 @@ private Q_SLOTS:
         QVERIFY(CrashScan::scan(f.dir, {true, at(10, 30)}).offers.isEmpty()); // from an earlier run
         QVERIFY(
             !CrashScan::useCopy(CrashScan::scan(f.dir, {true, at(9, 0)}).offers.first(), f.dir, at(11, 0)));
+    }
+
+    // File times are coarse: a click's copy, the chapter it saved and the
+    // journal written just after can share one tick. A tie is no proof that a
+    // copy is behind, and the journal is then the newest of them.
+    void copiesOfTheSameTickAreJudgedByTheirText() {
+        {
+            Folder f;
+            f.chapter(QStringLiteral("第1章"), QStringLiteral("旧的文字"), at(10, 0));
+            f.copy(QStringLiteral("第1章-回车备份1.ewd"), ewd(QStringLiteral("旧的文字\n新的一段")),
+                   at(10, 0));
+            QCOMPARE(CrashScan::scan(f.dir, {true, at(9, 0)}).offers.size(), 1);
+        }
+        {
+            Folder f; // text of no chapter: the click's copy held nothing yet
+            f.copy(QStringLiteral("-自动备份.ewd"), ewd(QString()), at(10, 0));
+            chapter::JournalWriter writer(f.dir.typingJournal());
+            QVERIFY(writer.write({QString(), QString(), ewd(QStringLiteral("点了一下就写的"))}));
+            setModified(f.dir.typingJournal(), at(10, 0));
+            for (int round = 0; round < 2; ++round) { // whichever order the listing gives
+                const CrashScan::Result result = CrashScan::scan(f.dir, {true, at(9, 0)});
+                QCOMPARE(result.offers.size(), 1);
+                QCOMPARE(result.offers.first().copyDescription, QStringLiteral("即时记录"));
+            }
+        }
     }
 
     void leftoversOfCutOffSavesAreOfferedWhenNewerAndAlwaysListedForRemoval() {
