@@ -1,6 +1,7 @@
 #include "sitting_log.h"
 
 #include "platform/atomic_file.h"
+#include "record_file.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -109,19 +110,9 @@ bool SittingLog::fromBytes(const QByteArray& bytes) {
 
 bool SittingLog::load(const QString& path, QString* error) {
     m_sittings.clear();
-    if (!QFileInfo::exists(path))
-        return true;
-    QByteArray bytes;
-    if (!AtomicFile::read(path, &bytes, error))
-        return false;
-    if (bytes.isEmpty())
-        return true;
-    if (!fromBytes(bytes)) {
-        if (error)
-            *error = QStringLiteral("“%1”不是砚舟的小黑屋记录").arg(path);
-        return false;
-    }
-    return true;
+    return loadRecordFile(
+        path, [this](const QByteArray& bytes) { return fromBytes(bytes); },
+        QStringLiteral("“%1”不是砚舟的小黑屋记录").arg(path), error);
 }
 
 bool SittingLog::save(const QString& path, QString* error) const {

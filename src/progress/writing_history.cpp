@@ -1,6 +1,7 @@
 #include "writing_history.h"
 
 #include "platform/atomic_file.h"
+#include "record_file.h"
 
 #include <QFileInfo>
 
@@ -142,19 +143,9 @@ bool WritingHistory::fromBytes(const QByteArray& bytes) {
 
 bool WritingHistory::load(const QString& path, QString* error) {
     m_days.clear();
-    if (!QFileInfo::exists(path))
-        return true;
-    QByteArray bytes;
-    if (!AtomicFile::read(path, &bytes, error))
-        return false;
-    if (bytes.isEmpty())
-        return true;
-    if (!fromBytes(bytes)) {
-        if (error)
-            *error = QStringLiteral("“%1”不是砚舟的写作记录").arg(path);
-        return false;
-    }
-    return true;
+    return loadRecordFile(
+        path, [this](const QByteArray& bytes) { return fromBytes(bytes); },
+        QStringLiteral("“%1”不是砚舟的写作记录").arg(path), error);
 }
 
 bool WritingHistory::save(const QString& path, QString* error) const {
